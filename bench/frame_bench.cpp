@@ -1,0 +1,66 @@
+// How long one headless frame of the demonstration scene takes, and how
+// long its template takes to load (parse) and to build (copy).
+#include <benchmark/benchmark.h>
+
+#include "app/component_table.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/template_def.h"
+
+using namespace tk;
+
+namespace {
+
+std::unique_ptr<Engine> makeEngine() {
+    EngineDrivers d;
+    d.reader = std::make_shared<StdFileReader>();
+    d.contentDir = TRICKS_CONTENT_DIR;
+    return std::make_unique<Engine>(std::move(d), gameComponents());
+}
+
+void BM_DemoFrame(benchmark::State& state) {
+    setLogSink([](const std::string&) {});
+    auto e = makeEngine();
+    e->loadScene("demo/demo");
+    Vec2 from{220, 250}, to{700, 250};
+    int i = 0;
+    for (auto _ : state) {
+        // Keep something moving: a drag across the mat and back.
+        float t = static_cast<float>(i % 120) / 120.0f;
+        if (i % 120 == 0) e->input().pointer({PointerInput::Kind::Down, 0, from});
+        else if (i % 120 == 119) e->input().pointer({PointerInput::Kind::Up, 0, to});
+        else e->input().pointer({PointerInput::Kind::Move, 0, {from.x + (to.x - from.x) * t, from.y}});
+        e->runFrame(1.0f / 60.0f);
+        ++i;
+    }
+    setLogSink(nullptr);
+}
+BENCHMARK(BM_DemoFrame);
+
+void BM_DemoTemplateParse(benchmark::State& state) {
+    StdFileReader r;
+    auto data = r.readFile(std::string(TRICKS_CONTENT_DIR) + "/demo/demo.json");
+    for (auto _ : state) {
+        std::string err;
+        auto def = parseTemplate(*data, "demo.json", err);
+        benchmark::DoNotOptimize(def);
+    }
+}
+BENCHMARK(BM_DemoTemplateParse);
+
+void BM_DemoTemplateBuild(benchmark::State& state) {
+    setLogSink([](const std::string&) {});
+    auto e = makeEngine();
+    const TemplateDef* def = e->loadTemplate("demo/demo");
+    for (auto _ : state) {
+        Object* root = e->instantiate(*def, nullptr);
+        e->scene().destroy(root);
+        e->scene().flushDestroyed();
+    }
+    setLogSink(nullptr);
+}
+BENCHMARK(BM_DemoTemplateBuild);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,6 @@
+// Start-up shared by the desktop, Android and headless entry points.
+#pragma once
+
+namespace tk {
+int runApp(int argc, char** argv);
+}

@@ -1,0 +1,7 @@
+// The explicit table of every component class the content may name.
+#pragma once
+#include "platform/component.h"
+
+namespace tk {
+const ComponentTable& gameComponents();
+}

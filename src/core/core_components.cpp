@@ -1,0 +1,5 @@
+#include "levels/levels.h"
+
+namespace tk {
+void addGameCoreComponents(ComponentTable&) {}
+}  // namespace tk

@@ -1,0 +1,51 @@
+// The game controller: the state of the running game (purse, current level,
+// the result flags a level raises, the trial flag), start-up, and the
+// per-frame turn of a raised flag into the win or fail dialog.
+#pragma once
+#include <string>
+#include "platform/engine.h"
+
+namespace tk {
+
+enum class GameMode { menu = 0, game = 1 };
+
+// Key names of the saved progress; all store access takes them from here.
+struct memoryMessage {
+    static const std::string COIN;     // "coin"
+    static const std::string LEVEL;    // "level" + 0-based index
+    static const std::string ONEPLAY;  // "onePlay"
+};
+
+class gameController : public Component {
+public:
+    static constexpr const char* kName = "gameController";
+    static void describe(Fields<gameController>& f);
+
+    static gameController* instance;
+    static GameMode currentMode;
+
+    int coin = 0;
+    int level = 0;
+    bool isWin = false;
+    bool isFail = false;
+    bool isCatch = false;
+    Ref<Object> levelPre;
+    Ref<Sound> audFail;
+    Ref<Sound> audClick;
+    Ref<Sound> audWin;
+    Ref<Sound> audBg;
+    bool isTest = false;
+
+    ~gameController() override;
+    void onCreate() override;
+    void onUpdate() override;
+
+    static std::string Failed(int level);
+    void actionForRewardLoadSuccess(const std::string& placeId, const std::string& msg);
+
+    // Small conveniences for the rest of the game.
+    void playClick() { if (audClick) audClick->play(); }
+    void saveCoin();
+};
+
+}  // namespace tk

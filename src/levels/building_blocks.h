@@ -1,0 +1,56 @@
+// What most levels are built from: the standard drag component, and small
+// helpers for target triggers and pointer flags.
+//
+// A drop works by contact END: a release clears the shared catch flag and
+// puts the object back at its start in the same step; the next physics step
+// ends its contact with the target it was over, and a target that ignores
+// contacts while something is held reacts exactly then.
+#pragma once
+#include "core/gameController.h"
+#include "platform/engine.h"
+
+namespace tk {
+
+namespace tags {
+inline const char* const Tri = "Tri";
+inline const char* const NoTri = "NoTri";
+inline const char* const Player = "Player";
+}  // namespace tags
+
+// The standard drag component: a press picks the object up, it follows the
+// primary pointer while the controller's isCatch and its own isMoved are
+// set, and a release puts it back where it started. Frame time plays no part.
+class DragComponent : public Component {
+public:
+    Vec3 startPos;
+    bool isMoved = false;
+
+    void onCreate() override;
+    void onUpdate() override;
+    void onPointerDown(const PointerEvent&) override;
+    void onPointerUp(const PointerEvent&) override;
+
+    template <class T> static void describeDrag(Fields<T>& f) {
+        f.priv("startPos", &T::startPos).priv("isMoved", &T::isMoved);
+    }
+};
+
+// The controller, or null when the level runs without one (engine tests).
+inline gameController* controller() { return gameController::instance; }
+inline bool isCatching() { return controller() && controller()->isCatch; }
+inline void raiseWin() { if (controller()) controller()->isWin = true; }
+inline void raiseFail() { if (controller()) controller()->isFail = true; }
+// The result of this play is in (the common guard of per-frame steps).
+inline bool resultRaised() { return controller() && (controller()->isWin || controller()->isFail); }
+
+// Shows or hides the object a reference points to, if it still exists.
+template <class T> void show(const Ref<T>& r, bool on = true) {
+    if (Object* o = r.object()) o->setActive(on);
+}
+template <class T> void hide(const Ref<T>& r) { show(r, false); }
+template <class T> bool shown(const Ref<T>& r) {
+    Object* o = r.object();
+    return o && o->activeSelf();
+}
+
+}  // namespace tk

@@ -1,0 +1,5 @@
+#include "levels/levels.h"
+
+namespace tk {
+void addLevel7(ComponentTable&) {}
+}  // namespace tk

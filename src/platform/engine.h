@@ -1,0 +1,196 @@
+// The engine: owns the scene and every subsystem, and runs the frame.
+//
+// The frame, in order:
+//   1. rewards granted by the video service since the last frame
+//   2. input events: pointer events on objects, back key, polled pointer
+//   3. physics steps at a fixed 50 Hz on scaled time, each followed by its
+//      contact reports
+//   4. per-frame steps of the components, in creation order, then animators
+//   5. deferred destroys
+//   (drawing is separate: draw())
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/audio.h"
+#include "platform/component.h"
+#include "platform/engine_drivers.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/store.h"
+#include "platform/template_def.h"
+
+namespace tk {
+
+struct Time {
+    float deltaTime = 0;          // scaled
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    double time = 0;              // scaled seconds since start
+    uint64_t frameCount = 0;
+};
+
+// The rewarded-video service, with its own full-screen video screen.
+class Adverts {
+public:
+    using RewardFn = std::function<void(const std::string& placement, const std::string& msg)>;
+    explicit Adverts(Engine& e) : engine_(e) {}
+    void setup(int arg, const std::string& appId) { setupArg_ = arg; appId_ = appId; }
+    void setRewardCallback(RewardFn fn) { reward_ = std::move(fn); }
+    bool isReady() const { return ready_ && !showing_; }
+    void setReady(bool r) { ready_ = r; }
+    bool readySetting() const { return ready_; }
+    // Opens the video screen for a placement.
+    void show(const std::string& placement);
+    bool showing() const { return showing_; }
+    const std::string& placement() const { return placement_; }
+    // Ends the video: with the reward (queued for the next frame) or without.
+    void finish(bool rewarded);
+    void update(float unscaledDt);       // countdown
+    void deliverRewards();               // between frames
+    float remaining() const { return remaining_; }
+    static constexpr float kVideoSeconds = 5.0f;
+
+private:
+    void buildScreen();
+    Engine& engine_;
+    RewardFn reward_;
+    int setupArg_ = 0;
+    std::string appId_;
+    bool ready_ = true, showing_ = false, watched_ = false;
+    std::string placement_;
+    float remaining_ = 0;
+    std::deque<std::string> granted_;
+    ObjectHandle screen_;
+};
+
+// The usage-statistics service: a local launch count, nothing leaves.
+class Stats {
+public:
+    explicit Stats(Engine& e) : engine_(e) {}
+    void start();
+    void setLogging(bool on) { logging_ = on; }
+    bool logging() const { return logging_; }
+    int launchCount() const { return launches_; }
+    bool started() const { return started_; }
+
+private:
+    Engine& engine_;
+    bool logging_ = true, started_ = false;
+    int launches_ = 0;
+};
+
+class Engine : public EngineLoop {
+public:
+    Engine(EngineDrivers drivers, const ComponentTable& table);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- subsystems ----
+    Scene& scene() { return *scene_; }
+    Input& input() override { return input_; }
+    Time& time() { return time_; }
+    PhysicsWorld& physics() { return *physics_; }
+    SettingsStore& store() { return *store_; }
+    Resources& resources() { return *resources_; }
+    Audio& audio() { return *audio_; }
+    Graphics* graphics() { return graphics_.get(); }
+    Adverts& adverts() { return adverts_; }
+    Stats& stats() { return stats_; }
+    const ComponentTable& table() const { return table_; }
+    int screenWidth() const { return screenWidth_; }
+    void setScreenWidth(int w) { screenWidth_ = w; }
+
+    // ---- device ----
+    void openUrl(const std::string& url);
+    void quit();
+    void keepAwake(bool on);
+    bool keptAwake() const { return keepAwake_; }
+    bool hasBackKey() const { return device_ ? device_->hasBackKey() : true; }
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+
+    // ---- templates ----
+    // The parsed template at a resource path (cached); null when it is
+    // missing or malformed (logged once).
+    const TemplateDef* loadTemplate(const std::string& resourcePath);
+    // A copy of a template under parent (world position and rotation);
+    // null, logged, when it cannot be built.
+    Object* instantiate(const TemplateDef& def, Object* parent);
+    Object* instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler);
+    // A copy of a live object's whole tree.
+    Object* copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler);
+    // Loads the main scene: its root objects join the scene.
+    bool loadScene(const std::string& resourcePath);
+
+    // ---- the frame ----
+    void runFrame(float realDeltaSeconds) override;
+    void draw() override;
+    bool quitRequested() const override { return quit_; }
+    void enterBackground() override;
+    void enterForeground() override;
+
+    // Sound sources started since the engine began (for checks).
+    void noteSoundStarted(Object& o);
+    const std::vector<ObjectHandle>& soundsStarted() const { return soundsStarted_; }
+
+    // Named values the game offers to scripted play and dumps ("mode").
+    void setProbe(const std::string& name, std::function<Value()> fn) { probes_[name] = std::move(fn); }
+    const std::map<std::string, std::function<Value()>>& probes() const { return probes_; }
+
+    // ---- for the scene ----
+    bool inFrame() const { return inFrame_; }
+    bool building() const { return building_ > 0; }
+    void objectDestroyed(Object& o);
+
+private:
+    Object* buildTemplate(const TemplateDef& def, Object* parent, const Vec3* worldPos, const Vec3* worldEuler);
+    void dispatchPointers();
+    void stepPhysics();
+    void syncBodies();
+    void deliverContacts();
+    void pullDynamicBodies();
+
+    EngineDrivers drivers_;
+    const ComponentTable& table_;
+    std::unique_ptr<Scene> scene_;
+    Input input_;
+    Time time_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Graphics> graphics_;
+    Device* device_ = nullptr;
+    Adverts adverts_;
+    Stats stats_;
+    int screenWidth_ = 960;
+    bool quit_ = false, keepAwake_ = false, background_ = false;
+    std::vector<std::string> opened_;
+    std::vector<ObjectHandle> soundsStarted_;
+    bool inFrame_ = false;
+    std::map<std::string, std::function<Value()>> probes_;
+    int building_ = 0;
+    float physicsClock_ = 0;
+    std::map<int, ObjectHandle> bodies_;
+    std::map<std::string, std::unique_ptr<TemplateDef>> templates_;
+    std::map<std::string, bool> badTemplates_;
+
+    struct FingerState {
+        ObjectHandle pressTarget, pressButton;
+        std::vector<ObjectHandle> hover;  // hit object and its ancestors
+        Vec3 pos;
+    };
+    std::map<int, FingerState> fingers_;
+    friend class PointerDispatch;
+};
+
+}  // namespace tk

@@ -1,0 +1,26 @@
+// The headless driver: no display, no audio device, a fixed frame time,
+// input from a play script, screenshots by offscreen software rendering.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include "platform/engine.h"
+
+namespace tk::headless {
+
+struct Options {
+    std::string script;       // play script; empty: run `frames` frames and stop
+    std::string storeFile;    // empty: an empty store kept in memory
+    std::string contentDir;
+    std::string fontPath;
+    int fps = 60;
+    int width = 960;          // the platform's screen width, for layout arithmetic
+    int frames = 0;
+};
+
+using MakeEngine = std::function<std::unique_ptr<Engine>(EngineDrivers)>;
+
+// Runs the script; returns the exit status (0 ok, 1 a failed check or a bad line).
+int run(const Options& opts, const MakeEngine& make);
+
+}  // namespace tk::headless

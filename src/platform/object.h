@@ -1,0 +1,178 @@
+// Scene objects and the handles that refer to them. A handle never
+// dangles: once its object has been destroyed (at the end of the frame in
+// which destroy was asked) it reads as empty.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+#include "platform/math.h"
+#include "platform/widgets.h"
+
+namespace tk {
+
+class Scene;
+class Engine;
+class Component;
+class Object;
+
+struct ObjectHandle {
+    Scene* scene = nullptr;
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    Object* get() const;
+    bool operator==(const ObjectHandle& o) const {
+        return scene == o.scene && index == o.index && generation == o.generation;
+    }
+};
+
+template <class T> T* partOf(Object* o);
+
+// A reference field: to an object (Ref<Object>), to one of its parts
+// (Ref<Image>, Ref<Text>, Ref<Button>, Ref<Sound>, Ref<Animator>) or to a
+// component of a class (Ref<level7>).
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(Object* o);  // NOLINT: a reference is made from an object
+    Object* object() const { return handle_.get(); }
+    T* get() const { return partOf<T>(object()); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return handle_ == o.handle_; }
+    const ObjectHandle& handle() const { return handle_; }
+
+private:
+    ObjectHandle handle_;
+};
+
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    // ---- identity ----
+    std::string name;
+    std::string tag;
+    ObjectHandle handle() const { return handle_; }
+    Scene& scene() const { return *scene_; }
+    Engine& engine() const;
+
+    // ---- shown state ----
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+    void setActiveQuiet(bool on) { active_ = on; }  // no creation hooks (building)
+
+    // ---- hierarchy ----
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Object* child(int i) const { return children_.at(static_cast<size_t>(i)); }
+    Object* findChild(const std::string& childName) const;       // direct children
+    Object* findDescendant(const std::string& nodeName);         // self included
+    void setParent(Object* newParent);  // keeps the local transform
+
+    // ---- transform (world = canvas pixels, y up; angles in degrees) ----
+    Vec3 localPosition;
+    Vec3 localEuler;
+    Vec3 localScale{1, 1, 1};
+    Vec2 size{0, 0};  // of the graphic and collider, before scale
+
+    Vec3 position() const;
+    void setPosition(const Vec3& world);
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return rotation().toEuler(); }
+    void setEulerAngles(const Vec3& worldDegrees);
+    void setRotation(const Quat& world);
+    Vec3 lossyScale() const;
+    // Moves along the object's own axes (Translate in self space).
+    void translate(const Vec3& local);
+    // World point to local point and back.
+    Vec3 transformPoint(const Vec3& local) const;
+
+    // ---- parts ----
+    Image* image() const { return image_.get(); }
+    Text* text() const { return text_.get(); }
+    Button* button() const { return button_.get(); }
+    Sound* sound() const { return sound_.get(); }
+    Animator* animator() const { return animator_.get(); }
+    Collider* collider() const { return collider_.get(); }
+    Body* body() const { return body_.get(); }
+    Image& addImage();
+    Text& addText();
+    Button& addButton();
+    Sound& addSound();
+    Animator& addAnimator();
+    Collider& addCollider();
+    Body& addBody();
+
+    // ---- components ----
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T> T* getComponent() const;
+    Component* getComponent(const std::string& className) const;
+    template <class T> T& addComponent();
+    Component& addComponent(const struct ComponentType& type);
+
+    bool destroyRequested() const { return destroyRequested_; }
+
+private:
+    friend class Scene;
+    Object(Scene* scene, ObjectHandle h) : scene_(scene), handle_(h) {}
+    void activationChanged();
+
+    Scene* scene_;
+    ObjectHandle handle_;
+    bool active_ = true;
+    bool destroyRequested_ = false;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::unique_ptr<Image> image_;
+    std::unique_ptr<Text> text_;
+    std::unique_ptr<Button> button_;
+    std::unique_ptr<Sound> sound_;
+    std::unique_ptr<Animator> animator_;
+    std::unique_ptr<Collider> collider_;
+    std::unique_ptr<Body> body_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace tk
+
+#include "platform/component.h"
+
+namespace tk {
+
+template <class T>
+Ref<T>::Ref(Object* o) {
+    if (o) handle_ = o->handle();
+}
+
+template <class T> T* partOf(Object* o) {
+    if (!o) return nullptr;
+    if constexpr (std::is_same_v<T, Object>) return o;
+    else if constexpr (std::is_same_v<T, Image>) return o->image();
+    else if constexpr (std::is_same_v<T, Text>) return o->text();
+    else if constexpr (std::is_same_v<T, Button>) return o->button();
+    else if constexpr (std::is_same_v<T, Sound>) return o->sound();
+    else if constexpr (std::is_same_v<T, Animator>) return o->animator();
+    else if constexpr (std::is_same_v<T, Collider>) return o->collider();
+    else if constexpr (std::is_same_v<T, Body>) return o->body();
+    else return o->getComponent<T>();
+}
+
+template <class T> T* Object::getComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T> T& Object::addComponent() {
+    return static_cast<T&>(addComponent(componentType<T>()));
+}
+
+}  // namespace tk

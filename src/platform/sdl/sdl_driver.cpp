@@ -1,0 +1,395 @@
+// The window driver: SDL window and renderer, events turned into the
+// engine's touch-screen input, the accelerometer (real or emulated with the
+// keyboard) and a fixed 60 frames a second.
+#include "platform/sdl/sdl_driver.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <map>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_graphics.h"
+
+namespace tk::sdl {
+
+namespace {
+
+constexpr float kCanvasW = static_cast<float>(Graphics::kCanvasW);
+constexpr float kCanvasH = static_cast<float>(Graphics::kCanvasH);
+
+// Keyboard stand-ins for tilting and shaking a phone.
+constexpr float kKeyTilt = 0.6f;
+constexpr float kShakeStrength = 2.5f;
+constexpr float kShakeSeconds = 0.4f;
+
+class SdlDevice : public Device {
+public:
+    void openUrl(const std::string& url) override {
+        if (SDL_OpenURL(url.c_str()) != 0) logLine("cannot open " + url + " (" + SDL_GetError() + ")");
+    }
+    void quit() override { quit_ = true; }
+    void keepAwake(bool on) override {
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+    bool quitAsked() const { return quit_; }
+
+private:
+    bool quit_ = false;
+};
+
+Orientation fromSdl(SDL_DisplayOrientation o, Orientation fallback) {
+    switch (o) {
+    case SDL_ORIENTATION_LANDSCAPE: return Orientation::LandscapeLeft;          // right edge up
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return Orientation::LandscapeRight;  // left edge up
+    case SDL_ORIENTATION_PORTRAIT: return Orientation::Portrait;
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return Orientation::PortraitUpsideDown;
+    default: return fallback;
+    }
+}
+
+// SDL reports the accelerometer in m/s^2 along the device's own portrait
+// axes (x right, y to the top edge, z out of the screen), and as the
+// reaction to gravity: +9.81 on y when held upright. The game wants gravity
+// itself in units of g, along the axes of the screen as it is turned now:
+// x to the screen's right, y to its top, z out of it. So: rotate the device
+// axes into the screen's, then negate and divide by g. Lying flat, face up,
+// that reads (0, 0, -1); held upright in portrait, (0, -1, 0).
+Vec3 accelToGame(const float v[3], Orientation o) {
+    float x = v[0], y = v[1];
+    switch (o) {
+    case Orientation::LandscapeLeft:  // device's right edge is the screen's top
+        x = -v[1];
+        y = v[0];
+        break;
+    case Orientation::LandscapeRight:  // device's left edge is the screen's top
+        x = v[1];
+        y = -v[0];
+        break;
+    case Orientation::PortraitUpsideDown:
+        x = -v[0];
+        y = -v[1];
+        break;
+    case Orientation::Portrait: break;
+    }
+    const float g = SDL_STANDARD_GRAVITY;
+    return {-x / g, -y / g, -v[2] / g};
+}
+
+// Turns SDL events into the engine's input: the mouse is finger 0, each
+// touch its own finger from 1 up, positions in canvas pixels with y up.
+class EventPump {
+public:
+    EventPump(EngineLoop& engine, bool android) : engine_(engine), android_(android) {
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+            for (int i = 0; i < SDL_NumSensors() && !accel_; ++i)
+                if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accel_ = SDL_SensorOpen(i);
+        }
+        if (android_) orientation_ = fromSdl(SDL_GetDisplayOrientation(0), orientation_);
+        engine_.input().setOrientation(orientation_);
+    }
+    ~EventPump() {
+        if (accel_) SDL_SensorClose(accel_);
+    }
+    EventPump(const EventPump&) = delete;
+    EventPump& operator=(const EventPump&) = delete;
+
+    bool quit() const { return quit_; }
+    bool inBackground() const { return background_; }
+
+    void poll(float dt) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        updateAccelerometer(dt);
+    }
+
+private:
+    Input& input() { return engine_.input(); }
+
+    void send(PointerInput::Kind kind, int finger, float canvasX, float canvasYDown) {
+        input().pointer({kind, finger, {canvasX, kCanvasH - canvasYDown}});
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+
+        // The renderer has already mapped mouse positions into the 960x540
+        // logical canvas.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            send(PointerInput::Kind::Down, 0, mouse_.x, mouse_.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;  // hovering is not touching
+            mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            send(PointerInput::Kind::Move, 0, mouse_.x, mouse_.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            send(PointerInput::Kind::Up, 0, mouse_.x, mouse_.y);
+            break;
+
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: finger(e.tfinger, e.type); break;
+
+        case SDL_KEYDOWN: key(e.key); break;
+
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) liftAll();
+            break;
+        case SDL_DISPLAYEVENT:
+            if (android_ && e.display.event == SDL_DISPLAYEVENT_ORIENTATION) {
+                orientation_ = fromSdl(static_cast<SDL_DisplayOrientation>(e.display.data1), orientation_);
+                input().setOrientation(orientation_);
+            }
+            break;
+
+        // SDL hands these over on the main thread and waits for them to be
+        // taken before it lets Android pause us, so saving here is in time.
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (!background_) {
+                liftAll();
+                background_ = true;
+                engine_.enterBackground();
+            }
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (background_) {
+                background_ = false;
+                engine_.enterForeground();
+            }
+            break;
+        case SDL_APP_TERMINATING: quit_ = true; break;
+        default: break;
+        }
+    }
+
+    void finger(const SDL_TouchFingerEvent& t, Uint32 type) {
+        if (t.touchId == SDL_MOUSE_TOUCHID) return;  // made up from the mouse
+        // With a logical size set, SDL already gives touch positions as
+        // fractions of the letterboxed canvas (clamped to its edges), not of
+        // the window: scaling by the canvas size is the whole conversion.
+        const float x = t.x * kCanvasW, y = t.y * kCanvasH;
+        auto it = fingers_.find(t.fingerId);
+        if (type == SDL_FINGERDOWN && it == fingers_.end()) {
+            const int id = freeFingerId();
+            fingers_[t.fingerId] = {id, {x, y}};
+            send(PointerInput::Kind::Down, id, x, y);
+            return;
+        }
+        if (it == fingers_.end()) return;  // went down before we started
+        it->second.pos = {x, y};
+        if (type == SDL_FINGERUP) {
+            send(PointerInput::Kind::Up, it->second.id, x, y);
+            fingers_.erase(it);
+        } else {  // motion, or a repeated down
+            send(PointerInput::Kind::Move, it->second.id, x, y);
+        }
+    }
+
+    // The smallest id from 1 not held by a finger now, so ids stay small.
+    int freeFingerId() const {
+        for (int id = 1;; ++id) {
+            bool used = false;
+            for (const auto& [sdlId, f] : fingers_) used = used || f.id == id;
+            if (!used) return id;
+        }
+    }
+
+    // Nothing can stay pressed through a lost window or a trip to the
+    // background: lift every finger where it was.
+    void liftAll() {
+        if (mouseDown_) {
+            mouseDown_ = false;
+            send(PointerInput::Kind::Up, 0, mouse_.x, mouse_.y);
+        }
+        for (const auto& [sdlId, f] : fingers_) send(PointerInput::Kind::Up, f.id, f.pos.x, f.pos.y);
+        fingers_.clear();
+    }
+
+    void key(const SDL_KeyboardEvent& k) {
+        if (k.repeat) return;
+        switch (k.keysym.scancode) {
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK: input().pressBack(); break;
+        case SDL_SCANCODE_S: shakeLeft_ = kShakeSeconds; break;
+        case SDL_SCANCODE_O:
+            if (!android_) {  // a phone turns for real
+                orientation_ = input().isPortrait() ? Orientation::LandscapeLeft : Orientation::Portrait;
+                input().setOrientation(orientation_);
+            }
+            break;
+        default: break;
+        }
+    }
+
+    void updateAccelerometer(float dt) {
+        if (accel_) {
+            float v[3] = {0, 0, 0};
+            if (SDL_SensorGetData(accel_, v, 3) == 0) input().setAccelerometer(accelToGame(v, orientation_));
+            return;
+        }
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        Vec3 g{0, 0, -1};
+        if (keys[SDL_SCANCODE_LEFT]) g.x -= kKeyTilt;
+        if (keys[SDL_SCANCODE_RIGHT]) g.x += kKeyTilt;
+        if (keys[SDL_SCANCODE_UP]) g.y += kKeyTilt;
+        if (keys[SDL_SCANCODE_DOWN]) g.y -= kKeyTilt;
+        if (shakeLeft_ > 0) {
+            g.x = shakeUp_ ? kShakeStrength : -kShakeStrength;
+            shakeUp_ = !shakeUp_;
+            shakeLeft_ -= dt;
+        } else {
+            shakeUp_ = true;
+        }
+        input().setAccelerometer(g);
+    }
+
+    EngineLoop& engine_;
+    bool android_;
+    SDL_Sensor* accel_ = nullptr;
+    Orientation orientation_ = Orientation::LandscapeLeft;
+    bool quit_ = false, background_ = false;
+    bool mouseDown_ = false;
+    Vec2 mouse_;  // canvas pixels, y down
+    struct Finger {
+        int id;
+        Vec2 pos;
+    };
+    std::map<SDL_FingerID, Finger> fingers_;
+    float shakeLeft_ = 0;
+    bool shakeUp_ = true;
+};
+
+void installLogSink(bool android) {
+    if (android)
+        setLogSink([](const std::string& line) { SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); });
+    else
+        setLogSink([](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fflush(stderr);
+        });
+}
+
+std::string defaultStoreFile() {
+    char* pref = SDL_GetPrefPath("twentyeight", "tricks");
+    if (!pref) {
+        logLine(std::string("progress will not be kept: no settings folder (") + SDL_GetError() + ")");
+        return {};
+    }
+    std::string path = std::string(pref) + "store.json";
+    SDL_free(pref);
+    return path;
+}
+
+// Sleeps until the performance counter reaches the deadline. SDL_Delay
+// works in whole milliseconds; the deadline advancing by exact periods keeps
+// the average rate at 60 even so.
+void sleepUntil(Uint64 deadline) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return;
+    const Uint64 ms = (deadline - now) * 1000 / SDL_GetPerformanceFrequency();
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+}  // namespace
+
+int runWindow(const WindowOptions& opts, const MakeEngine& make) {
+    installLogSink(opts.android);
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");         // we pace ourselves, see below
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // no touches made up from the mouse
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logLine(std::string("cannot start SDL: ") + SDL_GetError());
+        return 1;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        logLine(std::string("sound off: no audio (") + SDL_GetError() + ")");
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opts.android) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          Graphics::kCanvasW, Graphics::kCanvasH, flags);
+    if (!window) {
+        logLine(std::string("cannot open a window: ") + SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        logLine(std::string("no accelerated renderer, drawing in software (") + SDL_GetError() + ")");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        logLine(std::string("cannot draw: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    // Uniform scale with letterboxing: the game is the same on every screen.
+    SDL_RenderSetLogicalSize(renderer, Graphics::kCanvasW, Graphics::kCanvasH);
+    SDL_StopTextInput();
+
+    SdlDevice device;
+    EngineDrivers drivers;
+    drivers.reader = makeReader();
+    drivers.contentDir = opts.contentDir;
+    drivers.graphics = makeWindowGraphics(renderer, drivers.reader, opts.contentDir, opts.fontPath);
+    drivers.audio = makeAudio(drivers.reader, opts.contentDir);
+    drivers.device = &device;
+    drivers.storeFile = opts.storeFile.empty() ? defaultStoreFile() : opts.storeFile;
+    drivers.screenWidth = Graphics::kCanvasW;
+
+    std::unique_ptr<EngineLoop> engine = make(std::move(drivers));
+    int status = 0;
+    if (!engine) {
+        logLine("the game did not start");
+        status = 1;
+    } else {
+        EventPump pump(*engine, opts.android);
+        // Fixed 60 frames a second whatever the display's refresh rate: some
+        // levels move things a fixed step per frame, and would run twice as
+        // fast on a 120 Hz phone. Each frame: events, the engine's frame
+        // (input, physics, per-frame steps, destroys), drawing, present.
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        const Uint64 period = freq / 60;
+        Uint64 last = SDL_GetPerformanceCounter() - period;
+        Uint64 next = last + period;
+        while (true) {
+            const Uint64 start = SDL_GetPerformanceCounter();
+            const float dt = static_cast<float>(static_cast<double>(start - last) / static_cast<double>(freq));
+            last = start;
+            pump.poll(dt);
+            if (pump.quit() || device.quitAsked()) break;
+            engine->runFrame(dt);
+            if (engine->quitRequested() || device.quitAsked()) break;
+            engine->draw();
+            SDL_RenderPresent(renderer);
+
+            next += period;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (now > next + period) next = now;  // far behind (a stall): start afresh, no burst
+            sleepUntil(next);
+        }
+        if (!pump.inBackground()) engine->enterBackground();  // closing saves like leaving
+    }
+    engine.reset();  // its graphics hold textures of the renderer
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace tk::sdl

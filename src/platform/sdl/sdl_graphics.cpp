@@ -1,0 +1,562 @@
+// The one drawer of the game, over SDL_Renderer. The window and offscreen
+// screenshots share it so that what a script captures is what a player sees.
+#include "platform/sdl/sdl_graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/sdl/sdl_driver.h"
+#include "platform/text_layout.h"
+
+#ifndef TRICKS_FONT
+#define TRICKS_FONT "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+#endif
+
+namespace tk::sdl {
+
+std::string defaultFontPath() { return TRICKS_FONT; }
+
+namespace {
+
+// Texture memory kept for pictures before the least recently drawn go.
+constexpr size_t kPictureBudgetBytes = 192u << 20;
+// Rendered text lines kept.
+constexpr size_t kMaxTextLines = 384;
+// Cached line layouts.
+constexpr size_t kMaxLayouts = 512;
+// A picture larger than this in either direction is rasterised smaller and
+// stretched; GPUs refuse bigger textures.
+constexpr int kMaxTextureSide = 4096;
+constexpr float kPi = 3.14159265f;
+
+float positiveFraction(float v) { return v - std::floor(v); }
+
+class SdlGraphics : public Graphics {
+public:
+    SdlGraphics(SDL_Renderer* renderer, SDL_Surface* ownedSurface, std::shared_ptr<FileReader> reader,
+                std::string contentDir, std::string fontPath)
+        : renderer_(renderer),
+          surface_(ownedSurface),
+          reader_(std::move(reader)),
+          contentDir_(std::move(contentDir)),
+          fontPath_(fontPath.empty() ? defaultFontPath() : std::move(fontPath)) {
+        ttfReady_ = TTF_Init() == 0;
+        if (!ttfReady_) logLine("text cannot be drawn: " + std::string(TTF_GetError()));
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+
+    ~SdlGraphics() override {
+        for (auto& [path, pic] : pictures_)
+            for (auto& t : pic.textures) SDL_DestroyTexture(t.tex);
+        for (auto& l : lines_) SDL_DestroyTexture(l.tex);
+        for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+        if (ttfReady_) TTF_Quit();
+        if (surface_) {  // offscreen: the renderer and its surface are ours
+            SDL_DestroyRenderer(renderer_);
+            SDL_FreeSurface(surface_);
+        }
+    }
+
+    SdlGraphics(const SdlGraphics&) = delete;
+    SdlGraphics& operator=(const SdlGraphics&) = delete;
+
+    void beginFrame(Color clear) override {
+        ++frame_;
+        inFrame_ = true;
+        updateScale();
+        // Letterbox bars stay black; the canvas gets the clear colour.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_Rect canvas{0, 0, kCanvasW, kCanvasH};
+        SDL_RenderFillRect(renderer_, &canvas);
+    }
+
+    void endFrame() override {
+        inFrame_ = false;
+        SDL_RenderFlush(renderer_);
+        if (!pendingShot_.empty()) {
+            const std::string path = std::move(pendingShot_);
+            pendingShot_.clear();
+            if (!writePng(path)) logLine("screenshot failed: " + path + " (" + SDL_GetError() + ")");
+        }
+        trimPictures();
+    }
+
+    bool drawPicture(const std::string& resourcePath, const DrawQuad& q, Color tint, Vec2 uvOffset,
+                     Vec2 uvScale) override {
+        Picture* pic = picture(resourcePath);
+        if (!pic) return false;
+        const float w = std::fabs(q.w), h = std::fabs(q.h);
+        if (w <= 0 || h <= 0 || tint.a == 0) return true;
+
+        // A zero scale means "the whole texture", never an invisible picture.
+        float su = std::fabs(uvScale.x) < 1e-6f ? 1.f : std::fabs(uvScale.x);
+        float sv = std::fabs(uvScale.y) < 1e-6f ? 1.f : std::fabs(uvScale.y);
+        su = std::min(su, 64.f);
+        sv = std::min(sv, 64.f);
+        const bool flipH = (q.w < 0) != (uvScale.x < 0);
+        const bool flipV = (q.h < 0) != (uvScale.y < 0);
+
+        // The whole texture spans (w / su) x (h / sv) canvas pixels on screen.
+        const TextureRef* t = pictureTexture(resourcePath, *pic, w / su * scale_, h / sv * scale_);
+        if (!t) return false;
+        SDL_SetTextureColorMod(t->tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t->tex, tint.a);
+
+        const auto uPieces = wrapPieces(positiveFraction(uvOffset.x), su);
+        const auto vPieces = wrapPieces(positiveFraction(uvOffset.y), sv);
+        const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+        for (const Piece& pu : uPieces) {
+            for (const Piece& pv : vPieces) {
+                const int sx0 = static_cast<int>(std::lround(pu.tex0 * t->w));
+                const int sx1 = static_cast<int>(std::lround(pu.tex1 * t->w));
+                const int sy0 = static_cast<int>(std::lround(pv.tex0 * t->h));
+                const int sy1 = static_cast<int>(std::lround(pv.tex1 * t->h));
+                if (sx1 <= sx0 || sy1 <= sy0) continue;
+                const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+                // Piece bounds inside the quad, relative to its centre.
+                float x0 = pu.dst0 * w - w / 2, x1 = pu.dst1 * w - w / 2;
+                float y0 = pv.dst0 * h - h / 2, y1 = pv.dst1 * h - h / 2;
+                if (flipH) mirror(x0, x1);
+                if (flipV) mirror(y0, y1);
+                const SDL_FRect dst{q.cx + x0, q.cy + y0, x1 - x0, y1 - y0};
+                const SDL_FPoint centre{-x0, -y0};
+                SDL_RenderCopyExF(renderer_, t->tex, &src, &dst, q.angle, &centre,
+                                  static_cast<SDL_RendererFlip>(flip));
+            }
+        }
+        return true;
+    }
+
+    void fillQuad(const DrawQuad& q, Color color) override {
+        if (color.a == 0) return;
+        const float rad = q.angle * kPi / 180.f;
+        const float c = std::cos(rad), s = std::sin(rad);
+        const float hw = std::fabs(q.w) / 2, hh = std::fabs(q.h) / 2;
+        const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            const float x = corners[i][0], y = corners[i][1];
+            // y points down, so this turns clockwise on screen, as RenderCopyEx does.
+            v[i].position = {q.cx + x * c - y * s, q.cy + x * s + y * c};
+            v[i].color = {color.r, color.g, color.b, color.a};
+            v[i].tex_coord = {0, 0};
+        }
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+    }
+
+    void drawText(const std::string& utf8, const DrawQuad& box, const TextStyle& style) override {
+        if (utf8.empty() || style.color.a == 0) return;
+        const int px = pixelSize(style.size);
+        TTF_Font* f = font(px);
+        if (!f) return;
+        const float w = std::fabs(box.w), h = std::fabs(box.h);
+        const std::vector<std::string>& lines = layout(utf8, style.size, static_cast<int>(std::floor(w)), style.wrap);
+
+        const float advance = style.size * style.lineSpacing;
+        const float top = box.cy - advance * static_cast<float>(lines.size()) / 2;
+        const float left = box.cx - w / 2, right = box.cx + w / 2;
+        (void)h;  // text taller than its box overflows evenly, centred
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty()) continue;
+            const LineTexture* lt = lineTexture(lines[i], px, f);
+            if (!lt) continue;
+            const float lw = lt->w / scale_, lh = lt->h / scale_;
+            float x = style.align == Align::Left    ? left
+                      : style.align == Align::Right ? right - lw
+                                                    : box.cx - lw / 2;
+            float y = top + advance * (static_cast<float>(i) + 0.5f) - lh / 2;
+            if (box.angle == 0) {  // on whole output pixels, glyphs stay sharp
+                x = std::round(x * scale_) / scale_;
+                y = std::round(y * scale_) / scale_;
+            }
+            SDL_SetTextureColorMod(lt->tex, style.color.r, style.color.g, style.color.b);
+            SDL_SetTextureAlphaMod(lt->tex, style.color.a);
+            const SDL_FRect dst{x, y, lw, lh};
+            const SDL_FPoint centre{box.cx - x, box.cy - y};
+            SDL_RenderCopyExF(renderer_, lt->tex, nullptr, &dst, box.angle, &centre, SDL_FLIP_NONE);
+        }
+    }
+
+    int measureText(const std::string& utf8, int size) override {
+        if (utf8.empty()) return 0;
+        const int px = pixelSize(size);
+        TTF_Font* f = font(px);
+        int w = 0, hgt = 0;
+        if (!f || TTF_SizeUTF8(f, utf8.c_str(), &w, &hgt) != 0) return roughWidth(utf8, size);
+        return static_cast<int>(std::ceil(w / scale_));
+    }
+
+    bool savePng(const std::string& filePath) override {
+        // A window's back buffer is gone once presented, and a frame being
+        // drawn is not finished: both wait for the end of a frame.
+        if (inFrame_ || !surface_) {
+            pendingShot_ = filePath;
+            return true;
+        }
+        return writePng(filePath);
+    }
+
+private:
+    // ---------- pictures ----------
+
+    struct TextureRef {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        float scale = 1;  // of the natural picture size (SVG)
+        uint64_t lastUsed = 0;
+        size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+    };
+
+    struct Picture {
+        bool svg = false;
+        std::string data;          // file bytes, kept to rasterise other sizes
+        int naturalW = 0, naturalH = 0;
+        std::vector<TextureRef> textures;
+    };
+
+    Picture* picture(const std::string& path) {
+        if (auto it = pictures_.find(path); it != pictures_.end()) return &it->second;
+        if (failedPictures_.count(path)) return nullptr;
+
+        const std::string base = contentDir_.empty() ? path : contentDir_ + "/" + path;
+        Picture pic;
+        if (auto svg = reader_->readFile(base + ".svg")) {
+            pic.svg = true;
+            pic.data = std::move(*svg);
+        } else if (auto png = reader_->readFile(base + ".png")) {
+            pic.data = std::move(*png);
+        } else {
+            failPicture(path, "picture missing: " + path);
+            return nullptr;
+        }
+        // Decode once now: it tells the natural size, and a damaged file is
+        // reported at once rather than at some later size.
+        SDL_Surface* s = decode(pic, 0, 0);
+        if (!s || s->w <= 0 || s->h <= 0) {
+            if (s) SDL_FreeSurface(s);
+            failPicture(path, "picture damaged: " + path + " (" + IMG_GetError() + ")");
+            return nullptr;
+        }
+        pic.naturalW = s->w;
+        pic.naturalH = s->h;
+        SDL_FreeSurface(s);
+        return &pictures_.emplace(path, std::move(pic)).first->second;
+    }
+
+    void failPicture(const std::string& path, const std::string& line) {
+        failedPictures_.insert(path);
+        logLine(line);
+    }
+
+    SDL_Surface* decode(const Picture& pic, int w, int h) {
+        SDL_RWops* rw = SDL_RWFromConstMem(pic.data.data(), static_cast<int>(pic.data.size()));
+        if (!rw) return nullptr;
+        if (!pic.svg) return IMG_Load_RW(rw, 1);
+        // The SVG loaders leave the stream open.
+        SDL_Surface* s = w > 0 && h > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+        SDL_RWclose(rw);
+        return s;
+    }
+
+    // A texture of the picture fit for drawing the whole of it at about
+    // wantW x wantH output pixels. SVGs are rasterised per size bucket
+    // (steps of 2^(1/4)), reusing any cached one up to twice too large.
+    const TextureRef* pictureTexture(const std::string& path, Picture& pic, float wantW, float wantH) {
+        float needed = 1;
+        if (pic.svg) {
+            needed = std::max(wantW / pic.naturalW, wantH / pic.naturalH);
+            const float maxScale = static_cast<float>(kMaxTextureSide) / std::max(pic.naturalW, pic.naturalH);
+            needed = std::clamp(needed, 1.f / std::max(pic.naturalW, pic.naturalH), maxScale);
+        }
+        TextureRef* best = nullptr;
+        for (auto& t : pic.textures) {
+            if (pic.svg && (t.scale < needed * 0.999f || t.scale > needed * 2)) continue;
+            if (!best || t.scale < best->scale) best = &t;
+        }
+        if (best) {
+            best->lastUsed = frame_;
+            return best;
+        }
+
+        float bucket = 1;
+        int w = pic.naturalW, h = pic.naturalH;
+        if (pic.svg) {
+            bucket = std::pow(2.f, std::ceil(std::log2(needed) * 4 - 1e-3f) / 4);
+            bucket = std::min(bucket, static_cast<float>(kMaxTextureSide) / std::max(pic.naturalW, pic.naturalH));
+            w = std::max(1, static_cast<int>(std::ceil(pic.naturalW * bucket)));
+            h = std::max(1, static_cast<int>(std::ceil(pic.naturalH * bucket)));
+        }
+        SDL_Surface* s = decode(pic, w, h);
+        if (!s) {
+            logFailureOnce(path, "picture damaged: " + path + " (" + IMG_GetError() + ")");
+            return nullptr;
+        }
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+        const int tw = s->w, th = s->h;
+        SDL_FreeSurface(s);
+        if (!tex) {
+            logFailureOnce(path, "picture too large to draw: " + path + " (" + SDL_GetError() + ")");
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        pic.textures.push_back({tex, tw, th, bucket, frame_});
+        pictureBytes_ += pic.textures.back().bytes();
+        // A picture needs few sizes at once; the oldest extra ones go.
+        if (pic.textures.size() > 3) {
+            auto oldest = std::min_element(pic.textures.begin(), pic.textures.end() - 1,
+                                           [](const TextureRef& a, const TextureRef& b) { return a.lastUsed < b.lastUsed; });
+            pictureBytes_ -= oldest->bytes();
+            SDL_DestroyTexture(oldest->tex);
+            pic.textures.erase(oldest);
+        }
+        return &pic.textures.back();
+    }
+
+    void logFailureOnce(const std::string& path, const std::string& line) {
+        if (reportedDrawFailures_.insert(path).second) logLine(line);
+    }
+
+    // Textures not drawn in this frame go, oldest first, while over budget.
+    void trimPictures() {
+        if (pictureBytes_ <= kPictureBudgetBytes) return;
+        struct Entry {
+            uint64_t lastUsed;
+            Picture* pic;
+            SDL_Texture* tex;
+        };
+        std::vector<Entry> all;
+        for (auto& [path, pic] : pictures_)
+            for (auto& t : pic.textures)
+                if (t.lastUsed != frame_) all.push_back({t.lastUsed, &pic, t.tex});
+        std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; });
+        for (const Entry& e : all) {
+            if (pictureBytes_ <= kPictureBudgetBytes * 3 / 4) break;
+            auto& v = e.pic->textures;
+            auto it = std::find_if(v.begin(), v.end(), [&](const TextureRef& t) { return t.tex == e.tex; });
+            pictureBytes_ -= it->bytes();
+            SDL_DestroyTexture(it->tex);
+            v.erase(it);
+        }
+    }
+
+    // One stretch of the visible texture window inside a single repeat of
+    // the texture: tex0..tex1 in texture units (0..1), dst0..dst1 as
+    // fractions of the quad.
+    struct Piece {
+        float tex0, tex1, dst0, dst1;
+    };
+
+    static void mirror(float& lo, float& hi) {
+        const float oldLo = lo;
+        lo = -hi;
+        hi = -oldLo;
+    }
+
+    static std::vector<Piece> wrapPieces(float offset, float scale) {
+        std::vector<Piece> out;
+        const float end = offset + scale;
+        float a = offset;
+        while (a < end - 1e-6f) {
+            const float tile = std::floor(a + 1e-6f);
+            const float b = std::min(end, tile + 1);
+            out.push_back({a - tile, b - tile, (a - offset) / scale, (b - offset) / scale});
+            a = b;
+        }
+        return out;
+    }
+
+    // ---------- text ----------
+
+    struct LineTexture {
+        std::string key;
+        SDL_Texture* tex;
+        int w, h;
+    };
+
+    int pixelSize(int size) const {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale_)));
+    }
+
+    TTF_Font* font(int px) {
+        if (fontFailed_ || !ttfReady_) return nullptr;
+        if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+        if (fontData_.empty()) {
+            auto data = reader_->readFile(fontPath_);
+            if (!data || data->empty()) {
+                fontFailed_ = true;
+                logLine("font missing: " + fontPath_);
+                return nullptr;
+            }
+            fontData_ = std::move(*data);
+        }
+        // The font reads from our buffer for as long as it is open.
+        SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+        TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, 0) : nullptr;
+        if (!f) {
+            fontFailed_ = true;
+            logLine("font damaged: " + fontPath_ + " (" + TTF_GetError() + ")");
+            return nullptr;
+        }
+        if (fonts_.size() >= 12) {  // window resizes leave sizes behind
+            for (auto& [p, old] : fonts_) TTF_CloseFont(old);
+            fonts_.clear();
+        }
+        fonts_.emplace(px, f);
+        return f;
+    }
+
+    static int roughWidth(const std::string& utf8, int size) {
+        int w = 0;
+        for (unsigned char c : utf8) {
+            if ((c & 0xC0) == 0x80) continue;
+            w += c < 0x80 ? size / 2 : size;
+        }
+        return w;
+    }
+
+    const std::vector<std::string>& layout(const std::string& text, int size, int width, bool wrap) {
+        std::string key = std::to_string(size) + ':' + std::to_string(width) + (wrap ? 'w' : 'n') + ':' + text;
+        if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+        if (layouts_.size() >= kMaxLayouts) layouts_.clear();
+        auto lines = layoutLines(text, width, wrap, [&](const std::string& s) { return measureText(s, size); });
+        return layouts_.emplace(std::move(key), std::move(lines)).first->second;
+    }
+
+    // Lines are rendered white and tinted when drawn, so one texture serves
+    // every colour. Least recently drawn lines go first.
+    const LineTexture* lineTexture(const std::string& line, int px, TTF_Font* f) {
+        std::string key = std::to_string(px) + ':' + line;
+        if (auto it = lineIndex_.find(key); it != lineIndex_.end()) {
+            lines_.splice(lines_.begin(), lines_, it->second);
+            return &*it->second;
+        }
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return nullptr;
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+        const int w = s->w, h = s->h;
+        SDL_FreeSurface(s);
+        if (!tex) return nullptr;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        lines_.push_front({key, tex, w, h});
+        lineIndex_.emplace(std::move(key), lines_.begin());
+        while (lines_.size() > kMaxTextLines) {
+            SDL_DestroyTexture(lines_.back().tex);
+            lineIndex_.erase(lines_.back().key);
+            lines_.pop_back();
+        }
+        return &lines_.front();
+    }
+
+    // ---------- frame ----------
+
+    void updateScale() {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        scale_ = std::min(sx, sy);
+        if (!(scale_ > 0.01f)) scale_ = 1;
+        if (scale_ != lastScale_) {
+            lastScale_ = scale_;
+            layouts_.clear();  // measurements follow the font's pixel size
+        }
+    }
+
+    bool writePng(const std::string& path) {
+        if (surface_) return IMG_SavePNG(surface_, path.c_str()) == 0;
+
+        // The window: read the whole output, then cut the canvas out of the
+        // letterbox and bring it to canvas size, so shots look alike on
+        // every screen.
+        SDL_Rect vp;
+        SDL_RenderGetViewport(renderer_, &vp);
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+        const SDL_Rect canvas{static_cast<int>(std::lround(vp.x * sx)), static_cast<int>(std::lround(vp.y * sy)),
+                              static_cast<int>(std::lround(kCanvasW * sx)), static_cast<int>(std::lround(kCanvasH * sy))};
+        SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+        int w = 0, h = 0;
+        SDL_RenderGetLogicalSize(renderer_, &w, &h);
+        SDL_RenderSetLogicalSize(renderer_, 0, 0);  // ReadPixels works in the viewport
+        bool ok = full && shot &&
+                  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, full->pixels, full->pitch) == 0;
+        SDL_RenderSetLogicalSize(renderer_, w, h);
+        if (ok) {
+            const SDL_Rect whole{0, 0, ow, oh};
+            SDL_Rect src;
+            ok = SDL_IntersectRect(&canvas, &whole, &src) && SDL_SoftStretchLinear(full, &src, shot, nullptr) == 0 &&
+                 IMG_SavePNG(shot, path.c_str()) == 0;
+        }
+        SDL_FreeSurface(full);
+        SDL_FreeSurface(shot);
+        return ok;
+    }
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;  // offscreen target, or null for a window
+    std::shared_ptr<FileReader> reader_;
+    std::string contentDir_;
+    std::string fontPath_;
+
+    float scale_ = 1, lastScale_ = 1;
+    uint64_t frame_ = 0;
+    bool inFrame_ = false;
+    std::string pendingShot_;
+
+    std::unordered_map<std::string, Picture> pictures_;
+    std::unordered_set<std::string> failedPictures_;
+    std::unordered_set<std::string> reportedDrawFailures_;
+    size_t pictureBytes_ = 0;
+
+    bool ttfReady_ = false;
+    bool fontFailed_ = false;
+    std::string fontData_;
+    std::unordered_map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::string, std::vector<std::string>> layouts_;
+    std::list<LineTexture> lines_;
+    std::unordered_map<std::string, std::list<LineTexture>::iterator> lineIndex_;
+};
+
+void setQualityHints() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1"); }
+
+}  // namespace
+
+std::unique_ptr<Graphics> makeWindowGraphics(SDL_Renderer* renderer, std::shared_ptr<FileReader> reader,
+                                             const std::string& contentDir, const std::string& fontPath) {
+    setQualityHints();
+    return std::make_unique<SdlGraphics>(renderer, nullptr, std::move(reader), contentDir, fontPath);
+}
+
+std::unique_ptr<Graphics> makeOffscreenGraphics(std::shared_ptr<FileReader> reader, const std::string& contentDir,
+                                                const std::string& fontPath) {
+    setQualityHints();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, Graphics::kCanvasW, Graphics::kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        logLine(std::string("offscreen drawing unavailable: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        logLine(std::string("offscreen drawing unavailable: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<SdlGraphics>(renderer, surface, std::move(reader), contentDir, fontPath);
+}
+
+}  // namespace tk::sdl

@@ -1,0 +1,18 @@
+// What the game asks of the device and of the outside services.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace tk {
+
+// Device operations a driver carries out.
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual void openUrl(const std::string& url) = 0;
+    virtual void quit() = 0;
+    virtual void keepAwake(bool on) = 0;
+    virtual bool hasBackKey() const { return true; }
+};
+
+}  // namespace tk

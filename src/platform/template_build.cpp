@@ -1,0 +1,232 @@
+// Building objects from template definitions, and copying live objects.
+#include <map>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace tk {
+
+namespace {
+
+struct Built {
+    Object* object;
+    const NodeDef* node;
+};
+
+void applyParts(Object& o, const NodeDef& n) {
+    o.tag = n.tag;
+    o.localPosition = n.position;
+    o.localEuler = n.rotation;
+    o.localScale = n.scale;
+    o.size = n.size;
+    if (n.image) {
+        Image& im = o.addImage();
+        im.picture.path = n.image->picture;
+        im.color = n.image->color;
+        im.drawn = n.image->drawn;
+        im.takesPresses = n.image->takesPresses;
+        im.uvOffset = n.image->uvOffset;
+        im.uvScale = n.image->uvScale;
+    }
+    if (n.text) {
+        Text& t = o.addText();
+        t.text = n.text->text;
+        t.style = n.text->style;
+    }
+    if (n.button) o.addButton();
+    if (n.collider) {
+        Collider& c = o.addCollider();
+        c.shape = n.collider->shape;
+        c.size = n.collider->size;
+        c.trigger = n.collider->trigger;
+    }
+    if (n.body) {
+        Body& b = o.addBody();
+        b.mass = n.body->mass;
+        b.gravityScale = n.body->gravityScale;
+        b.linearDamping = n.body->damping;
+        b.fixedRotation = n.body->fixedRotation;
+    }
+    if (n.sound) {
+        Sound& s = o.addSound();
+        s.clip = n.sound->clip;
+        s.loop = n.sound->loop;
+        s.volume = n.sound->volume;
+    }
+    if (n.animator) o.addAnimator().clips = *n.animator;
+}
+
+Object& buildNode(Scene& scene, const NodeDef& n, Object* parent, std::vector<Built>& out) {
+    Object& o = scene.createObject(n.name, parent);
+    applyParts(o, n);
+    out.push_back({&o, &n});
+    for (auto& c : n.children) buildNode(scene, c, &o, out);
+    // Shown state last, so that building a hidden node's children is plain.
+    o.setActiveQuiet(n.shown);
+    return o;
+}
+
+void playOnCreate(const std::vector<Built>& built) {
+    for (auto& b : built)
+        if (b.node->sound && b.node->sound->playOnCreate && b.object->activeInHierarchy()) b.object->sound()->play();
+}
+
+}  // namespace
+
+const TemplateDef* Engine::loadTemplate(const std::string& resourcePath) {
+    auto it = templates_.find(resourcePath);
+    if (it != templates_.end()) return it->second.get();
+    if (badTemplates_.count(resourcePath)) return nullptr;
+    std::string file;
+    auto data = resources_->tryLoad(resourcePath, {".json"}, &file);
+    if (!data) {
+        logLine("template '" + resourcePath + "' not found");
+        badTemplates_[resourcePath] = true;
+        return nullptr;
+    }
+    std::string error;
+    auto def = parseTemplate(*data, file, error);
+    if (!def) {
+        logLine(error);
+        badTemplates_[resourcePath] = true;
+        return nullptr;
+    }
+    auto& slot = templates_[resourcePath];
+    slot = std::make_unique<TemplateDef>(std::move(*def));
+    return slot.get();
+}
+
+Object* Engine::instantiate(const TemplateDef& def, Object* parent) {
+    return instantiate(def, parent, {}, {});
+}
+
+Object* Engine::instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler) {
+    return buildTemplate(def, parent, &worldPos, &worldEuler);
+}
+
+Object* Engine::buildTemplate(const TemplateDef& def, Object* parent, const Vec3* worldPos, const Vec3* worldEuler) {
+    ++building_;
+    std::vector<Built> built;
+    Object& root = buildNode(*scene_, def.root, parent, built);
+    if (worldPos) root.setPosition(*worldPos);
+    if (worldEuler) root.setEulerAngles(*worldEuler);
+
+    std::multimap<std::string, Object*> byName;
+    for (auto& b : built) byName.emplace(b.object->name, b.object);
+    std::string ambiguous;
+    FieldSetContext ctx;
+    ctx.resolve = [&](const std::string& name) -> Object* {
+        auto range = byName.equal_range(name);
+        if (range.first == range.second) return nullptr;
+        if (std::next(range.first) != range.second) { ambiguous = name; return nullptr; }
+        return range.first->second;
+    };
+
+    std::string error;
+    for (auto& b : built) {
+        for (auto& cd : b.node->components) {
+            const ComponentType* type = table_.find(cd.className);
+            if (!type) { error = "node '" + b.node->path + "': unknown component '" + cd.className + "'"; break; }
+            Component& c = b.object->addComponent(*type);
+            for (auto& [fieldName, value] : cd.fields) {
+                const FieldInfo* f = type->field(fieldName);
+                std::string why;
+                if (!f) why = "unknown field";
+                else if (!f->isPublic) why = "is set by code, not by templates";
+                else {
+                    ambiguous.clear();
+                    if (!f->set(c, value, ctx, why) && !ambiguous.empty())
+                        why = "refers to '" + ambiguous + "', a name several nodes share";
+                }
+                if (!why.empty()) {
+                    error = "node '" + b.node->path + "': " + cd.className + "." + fieldName + ": " + why;
+                    break;
+                }
+            }
+            if (!error.empty()) break;
+        }
+        if (!error.empty()) break;
+    }
+    --building_;
+    if (!error.empty()) {
+        logLine(def.file + ": " + error);
+        root.setActiveQuiet(false);
+        scene_->destroy(&root);
+        return nullptr;
+    }
+    playOnCreate(built);
+    if (root.activeInHierarchy()) scene_->runCreateHooks(root);
+    return &root;
+}
+
+namespace {
+Object& cloneTree(Scene& scene, const Object& src, Object* parent, std::map<const Object*, Object*>& map,
+                  std::vector<std::pair<const Object*, Object*>>& order) {
+    Object& o = scene.createObject(src.name, parent);
+    o.tag = src.tag;
+    o.localPosition = src.localPosition;
+    o.localEuler = src.localEuler;
+    o.localScale = src.localScale;
+    o.size = src.size;
+    if (src.image()) o.addImage() = *src.image();
+    if (src.text()) o.addText() = *src.text();
+    if (src.button()) o.addButton();
+    if (src.sound()) {
+        Sound& s = o.addSound();
+        s.clip = src.sound()->clip;
+        s.loop = src.sound()->loop;
+        s.volume = src.sound()->volume;
+    }
+    if (src.animator()) o.addAnimator().clips = src.animator()->clips;
+    if (src.collider()) {
+        Collider& c = o.addCollider();
+        c.shape = src.collider()->shape;
+        c.size = src.collider()->size;
+        c.trigger = src.collider()->trigger;
+    }
+    if (src.body()) {
+        Body& b = o.addBody();
+        b.mass = src.body()->mass;
+        b.gravityScale = src.body()->gravityScale;
+        b.linearDamping = src.body()->linearDamping;
+        b.fixedRotation = src.body()->fixedRotation;
+    }
+    map[&src] = &o;
+    order.emplace_back(&src, &o);
+    for (auto* c : src.children()) cloneTree(scene, *c, &o, map, order);
+    o.setActiveQuiet(src.activeSelf());
+    return o;
+}
+}  // namespace
+
+Object* Engine::copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler) {
+    ++building_;
+    std::map<const Object*, Object*> map;
+    std::vector<std::pair<const Object*, Object*>> order;
+    Object& root = cloneTree(*scene_, source, parent, map, order);
+    root.setPosition(worldPos);
+    root.setEulerAngles(worldEuler);
+    // References into the copied tree point to the copies; others stay.
+    RemapFn remap = [&](Object* o) -> Object* {
+        auto it = map.find(o);
+        return it != map.end() ? it->second : o;
+    };
+    for (auto& [src, dst] : order) {
+        for (auto& sc : src->components()) {
+            Component& dc = dst->addComponent(sc->type());
+            dc.setEnabled(sc->enabled());
+            for (auto& f : sc->type().fields) f.copy(dc, *sc, remap);
+        }
+    }
+    --building_;
+    if (root.activeInHierarchy()) scene_->runCreateHooks(root);
+    return &root;
+}
+
+bool Engine::loadScene(const std::string& resourcePath) {
+    const TemplateDef* def = loadTemplate(resourcePath);
+    if (!def) return false;
+    return buildTemplate(*def, nullptr, nullptr, nullptr) != nullptr;
+}
+
+}  // namespace tk

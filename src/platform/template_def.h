@@ -1,0 +1,81 @@
+// Templates as plain definitions: JSON is parsed into these structs (with
+// defaults) apart from building objects from them.
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+#include "platform/graphics.h"
+#include "platform/math.h"
+#include "platform/value.h"
+#include "platform/widgets.h"
+
+namespace tk {
+
+constexpr int kTemplateFormat = 1;
+
+struct ImageDef {
+    std::string picture;
+    Color color{255, 255, 255, 255};
+    bool drawn = true;
+    bool takesPresses = true;
+    Vec2 uvOffset{0, 0}, uvScale{1, 1};
+};
+
+struct TextDef {
+    std::string text;
+    TextStyle style;
+};
+
+struct ColliderDef {
+    Collider::Shape shape = Collider::Shape::Box;
+    Vec2 size{0, 0};
+    bool trigger = true;
+};
+
+struct BodyDefinition {
+    float mass = 1, gravityScale = 1, damping = 0;
+    bool fixedRotation = false;
+};
+
+struct SoundDef {
+    std::string clip;
+    bool loop = false;
+    float volume = 1;
+    bool playOnCreate = false;
+};
+
+struct ComponentDef {
+    std::string className;
+    std::vector<std::pair<std::string, Value>> fields;
+};
+
+struct NodeDef {
+    std::string name, tag, path;  // path: "Root/Panel/btnPlay", for messages
+    bool shown = true;
+    Vec3 position, rotation, scale{1, 1, 1};
+    Vec2 size{0, 0};
+    std::optional<ImageDef> image;
+    std::optional<TextDef> text;
+    bool button = false;
+    std::optional<ColliderDef> collider;
+    std::optional<BodyDefinition> body;
+    std::optional<SoundDef> sound;
+    std::optional<std::vector<AnimClip>> animator;
+    std::vector<ComponentDef> components;
+    std::vector<NodeDef> children;
+};
+
+struct TemplateDef {
+    std::string file;   // for messages
+    int format = kTemplateFormat;
+    NodeDef root;
+};
+
+// Parses a template file. On a fault returns nothing and sets error to one
+// line naming the file and the node: "content/Level/Level3.json: node
+// 'Level3/Walker': unknown key 'colour'".
+std::optional<TemplateDef> parseTemplate(const std::string& json, const std::string& file,
+                                         std::string& error);
+
+}  // namespace tk

@@ -1,0 +1,329 @@
+// The SDL drawer, checked through its own screenshots: draw, save a PNG,
+// load it back and look at pixels.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/sdl/sdl_driver.h"
+#include "platform/sdl/sdl_graphics.h"
+
+namespace {
+
+const tk::Color kWhite{255, 255, 255, 255};
+const tk::Color kBlack{0, 0, 0, 255};
+const tk::Vec2 kNoOffset{0, 0};
+const tk::Vec2 kWhole{1, 1};
+
+struct Rgb {
+    int r, g, b;
+};
+
+bool near(Rgb a, Rgb b, int tol = 12) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::ostream& operator<<(std::ostream& os, Rgb c) {
+    return os << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+class Shot {
+public:
+    explicit Shot(const std::string& path) {
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (raw) {
+            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Shot() { SDL_FreeSurface(s_); }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+
+    bool ok() const { return s_ != nullptr; }
+    int w() const { return s_->w; }
+    int h() const { return s_->h; }
+    Rgb at(int x, int y) const {
+        const auto* row = static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch;
+        const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+    // Bounds of the pixels in [x0,x1) x [y0,y1) that differ from the
+    // background; all -1 when none do.
+    struct Box {
+        int left = -1, top = -1, right = -1, bottom = -1, count = 0;
+    };
+    Box inkIn(int x0, int y0, int x1, int y1, Rgb background) const {
+        Box b;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                if (near(at(x, y), background, 40)) continue;
+                if (b.count++ == 0) b.left = b.right = x, b.top = b.bottom = y;
+                b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+            }
+        return b;
+    }
+
+private:
+    SDL_Surface* s_ = nullptr;
+};
+
+class SdlGraphicsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/tricks_gfx_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        ASSERT_EQ(system(("mkdir -p " + dir_ + "/pics").c_str()), 0);
+        write("pics/square.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+              "<rect width='100' height='100' fill='#00c000'/></svg>");
+        write("pics/white.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+              "<rect width='10' height='10' fill='#ffffff'/></svg>");
+        // Small on purpose: drawn large, it must be rasterised at that size,
+        // not stretched.
+        write("pics/strip.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+              "<rect width='10' height='10' fill='#ff0000'/>"
+              "<rect x='10' width='10' height='10' fill='#0000ff'/></svg>");
+        writeStripPng(dir_ + "/pics/strippng.png");
+        write("pics/broken.svg", "this is not a picture");
+        write("pics/broken2.png", "\x89PNG\r\n\x1a\n garbage");
+        tk::setLogSink([this](const std::string& l) { log_.push_back(l); });
+        gfx_ = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), dir_, "");
+        ASSERT_NE(gfx_, nullptr);
+    }
+
+    void TearDown() override {
+        gfx_.reset();
+        tk::setLogSink(nullptr);
+        (void)system(("rm -rf " + dir_).c_str());
+    }
+
+    void write(const std::string& rel, const std::string& data) {
+        std::ofstream(dir_ + "/" + rel, std::ios::binary) << data;
+    }
+
+    static void writeStripPng(const std::string& path) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
+        SDL_FillRect(s, &left, SDL_MapRGB(s->format, 255, 0, 0));
+        SDL_FillRect(s, &right, SDL_MapRGB(s->format, 0, 0, 255));
+        IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
+    }
+
+    std::string shotPath(const char* name) const { return dir_ + "/" + name + ".png"; }
+
+    std::string dir_;
+    std::vector<std::string> log_;
+    std::unique_ptr<tk::Graphics> gfx_;
+};
+
+TEST_F(SdlGraphicsTest, DrawsPicturesQuadsAndChineseText) {
+    tk::TextStyle style;
+    style.size = 40;
+    style.color = kBlack;
+    gfx_->beginFrame(kWhite);
+    EXPECT_TRUE(gfx_->drawPicture("pics/square", {150, 150, 100, 100, 0}, kWhite, kNoOffset, kWhole));
+    gfx_->fillQuad({400, 150, 80, 60, 0}, {200, 30, 30, 255});
+    gfx_->fillQuad({600, 150, 100, 100, 45}, {30, 30, 200, 255});
+    gfx_->fillQuad({800, 150, 100, 100, 0}, {0, 0, 255, 128});
+    gfx_->drawText("关卡1，你好！", {480, 400, 400, 80, 0}, style);
+    gfx_->endFrame();
+    const std::string path = shotPath("main");
+    ASSERT_TRUE(gfx_->savePng(path));
+
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.w(), 960);
+    EXPECT_EQ(shot.h(), 540);
+    EXPECT_TRUE(near(shot.at(150, 150), {0, 192, 0})) << shot.at(150, 150);
+    EXPECT_TRUE(near(shot.at(150, 210), {255, 255, 255})) << "picture bigger than its quad";
+    EXPECT_TRUE(near(shot.at(400, 150), {200, 30, 30})) << shot.at(400, 150);
+    EXPECT_TRUE(near(shot.at(400, 185), {255, 255, 255})) << "quad taller than asked";
+    // The 45-degree square reaches 70 px up from its centre, an upright one 50.
+    EXPECT_TRUE(near(shot.at(600, 85), {30, 30, 200})) << shot.at(600, 85);
+    EXPECT_TRUE(near(shot.at(555, 105), {255, 255, 255})) << "corner not turned away";
+    EXPECT_TRUE(near(shot.at(800, 150), {127, 127, 255})) << "alpha not blended: " << shot.at(800, 150);
+
+    // Seven glyphs at 40 px on one line, centred in the box.
+    const auto ink = shot.inkIn(0, 300, 960, 540, {255, 255, 255});
+    ASSERT_GT(ink.count, 500);
+    EXPECT_GT(ink.left, 280);
+    EXPECT_LT(ink.right, 680);
+    EXPECT_GT(ink.right - ink.left, 220);
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, 480, 12);
+    EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 400, 12);
+    EXPECT_LT(ink.bottom - ink.top, 60) << "wrapped although it fits";
+    EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+TEST_F(SdlGraphicsTest, AlignsAndWrapsTextInsideItsBox) {
+    tk::TextStyle style;
+    style.size = 30;
+    style.color = kBlack;
+    gfx_->beginFrame(kWhite);
+    style.align = tk::Align::Left;
+    gfx_->drawText("你好", {300, 60, 400, 60, 0}, style);
+    style.align = tk::Align::Right;
+    gfx_->drawText("你好", {300, 160, 400, 60, 0}, style);
+    style.align = tk::Align::Center;
+    gfx_->drawText("一二三四五六", {300, 350, 100, 200, 0}, style);  // three a line
+    style.wrap = false;
+    gfx_->drawText("一二三四五六", {750, 350, 100, 200, 0}, style);
+    gfx_->endFrame();
+    const std::string path = shotPath("align");
+    ASSERT_TRUE(gfx_->savePng(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    const Rgb bg{255, 255, 255};
+
+    const auto left = shot.inkIn(0, 30, 960, 90, bg);
+    EXPECT_NEAR(left.left, 100, 6);
+    const auto right = shot.inkIn(0, 130, 960, 190, bg);
+    EXPECT_NEAR(right.right, 500, 6);
+
+    const auto wrapped = shot.inkIn(0, 240, 600, 460, bg);
+    EXPECT_GT(wrapped.bottom - wrapped.top, 50) << "expected two lines";
+    EXPECT_LT(wrapped.bottom - wrapped.top, 90);
+    EXPECT_GT(wrapped.left, 245);
+    EXPECT_LT(wrapped.right, 355);
+    EXPECT_NEAR((wrapped.top + wrapped.bottom) / 2.0, 350, 10);
+
+    const auto single = shot.inkIn(600, 240, 960, 460, bg);
+    EXPECT_LT(single.bottom - single.top, 40) << "wrapped with wrapping off";
+    EXPECT_GT(single.right - single.left, 160);
+}
+
+TEST_F(SdlGraphicsTest, UvWindowFlipAndRotationPickTheRightPart) {
+    struct Case {
+        const char* name;
+        tk::DrawQuad q;
+        tk::Vec2 offset, scale;
+        Rgb leftOrTop, rightOrBottom;
+        bool vertical;
+    };
+    const Rgb red{255, 0, 0}, blue{0, 0, 255};
+    const Case cases[] = {
+        {"whole", {480, 270, 200, 100, 0}, {0, 0}, {1, 1}, red, blue, false},
+        {"second slice", {480, 270, 200, 100, 0}, {0.5f, 0}, {0.5f, 1}, blue, blue, false},
+        {"first slice", {480, 270, 200, 100, 0}, {0, 0}, {0.5f, 1}, red, red, false},
+        {"wraps round the edge", {480, 270, 200, 100, 0}, {0.75f, 0}, {0.5f, 1}, blue, red, false},
+        {"offset beyond one", {480, 270, 200, 100, 0}, {2.5f, 0}, {0.5f, 1}, blue, blue, false},
+        {"negative width flips", {480, 270, -200, 100, 0}, {0, 0}, {1, 1}, blue, red, false},
+        {"flipped and wrapped", {480, 270, -200, 100, 0}, {0.75f, 0}, {0.5f, 1}, red, blue, false},
+        {"clockwise quarter turn", {480, 270, 200, 100, 90}, {0, 0}, {1, 1}, red, blue, true},
+    };
+    for (const char* pic : {"pics/strip", "pics/strippng"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(pic) + ": " + c.name);
+            gfx_->beginFrame(kWhite);
+            EXPECT_TRUE(gfx_->drawPicture(pic, c.q, kWhite, c.offset, c.scale));
+            gfx_->endFrame();
+            const std::string path = shotPath("uv");
+            ASSERT_TRUE(gfx_->savePng(path));
+            Shot shot(path);
+            ASSERT_TRUE(shot.ok());
+            const Rgb a = c.vertical ? shot.at(480, 220) : shot.at(430, 270);
+            const Rgb b = c.vertical ? shot.at(480, 320) : shot.at(530, 270);
+            EXPECT_TRUE(near(a, c.leftOrTop)) << a;
+            EXPECT_TRUE(near(b, c.rightOrBottom)) << b;
+        }
+    }
+    EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+TEST_F(SdlGraphicsTest, SvgIsRasterisedAtTheDrawnSizeAndTinted) {
+    gfx_->beginFrame(kWhite);
+    // A 20x10 SVG drawn 400x200: 4 px from the colour edge must still be
+    // pure, which a stretched 20 px texture cannot give.
+    gfx_->drawPicture("pics/strip", {300, 270, 400, 200, 0}, kWhite, kNoOffset, kWhole);
+    gfx_->drawPicture("pics/white", {750, 270, 100, 100, 0}, {0, 0, 255, 128}, kNoOffset, kWhole);
+    gfx_->endFrame();
+    const std::string path = shotPath("crisp");
+    ASSERT_TRUE(gfx_->savePng(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(near(shot.at(296, 270), {255, 0, 0}, 8)) << shot.at(296, 270);
+    EXPECT_TRUE(near(shot.at(304, 270), {0, 0, 255}, 8)) << shot.at(304, 270);
+    EXPECT_TRUE(near(shot.at(750, 270), {127, 127, 255})) << shot.at(750, 270);
+}
+
+TEST_F(SdlGraphicsTest, BadPicturesFailAndAreLoggedOncePerPath) {
+    for (const char* pic : {"pics/nothing_here", "pics/broken", "pics/broken2"}) {
+        SCOPED_TRACE(pic);
+        log_.clear();
+        gfx_->beginFrame(kWhite);
+        EXPECT_FALSE(gfx_->drawPicture(pic, {100, 100, 50, 50, 0}, kWhite, kNoOffset, kWhole));
+        EXPECT_FALSE(gfx_->drawPicture(pic, {300, 100, 80, 80, 0}, kWhite, kNoOffset, kWhole));
+        gfx_->endFrame();
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_NE(log_[0].find(pic), std::string::npos) << log_[0];
+    }
+}
+
+TEST_F(SdlGraphicsTest, MissingFontLogsOnceAndDrawsNothing) {
+    auto gfx = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), dir_, dir_ + "/no_such_font.ttc");
+    ASSERT_NE(gfx, nullptr);
+    log_.clear();
+    tk::TextStyle style;
+    style.color = kBlack;
+    gfx->beginFrame(kWhite);
+    gfx->drawText("关卡1，你好！", {480, 270, 400, 100, 0}, style);
+    gfx->drawText("还是没有字体", {480, 400, 400, 100, 0}, style);
+    EXPECT_GT(gfx->measureText("你好", 24), 0);  // a guess still helps layout
+    gfx->endFrame();
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("no_such_font.ttc"), std::string::npos) << log_[0];
+    const std::string path = shotPath("nofont");
+    ASSERT_TRUE(gfx->savePng(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.inkIn(0, 0, 960, 540, {255, 255, 255}).count, 0);
+}
+
+// The window path: the renderer scales the canvas into a bigger window with
+// bars; a screenshot is still the 960x540 canvas.
+TEST_F(SdlGraphicsTest, WindowShotIsTheCanvasWithoutBars) {
+    SDL_Window* win = SDL_CreateWindow("t", 0, 0, 1920, 1200, 0);
+    ASSERT_NE(win, nullptr) << SDL_GetError();
+    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, 960, 540);
+    {
+        auto gfx = tk::sdl::makeWindowGraphics(r, tk::sdl::makeReader(), dir_, "");
+        const std::string path = shotPath("window");
+        gfx->beginFrame({10, 200, 10, 255});
+        gfx->fillQuad({20, 20, 40, 40, 0}, {200, 0, 0, 255});
+        EXPECT_TRUE(gfx->drawPicture("pics/square", {900, 500, 100, 60, 0}, kWhite, kNoOffset, kWhole));
+        ASSERT_TRUE(gfx->savePng(path));  // mid-frame: taken at the end of it
+        gfx->endFrame();
+        Shot shot(path);
+        ASSERT_TRUE(shot.ok());
+        EXPECT_EQ(shot.w(), 960);
+        EXPECT_EQ(shot.h(), 540);
+        EXPECT_TRUE(near(shot.at(5, 5), {200, 0, 0})) << shot.at(5, 5);
+        EXPECT_TRUE(near(shot.at(60, 5), {10, 200, 10})) << shot.at(60, 5);
+        EXPECT_TRUE(near(shot.at(955, 535), {0, 192, 0})) << shot.at(955, 535);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The real desktop build in a real window (under Xvfb): it starts, draws the
+# start screen, takes a click and Esc, and quits from the main menu on Esc.
+# Usage: window_smoke.sh TRICKS OUTDIR
+set -u
+tricks=$1; out=${2:-/tmp}
+mkdir -p "$out"
+command -v xvfb-run >/dev/null || { echo "window_smoke: no xvfb-run, skipped"; exit 0; }
+shot="$out/window_smoke.png"
+rm -f "$shot"
+store="$out/window_smoke.store.json"; rm -f "$store"*
+cat > "$out/window_smoke.inner.sh" <<INNER
+#!/usr/bin/env bash
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+"$tricks" --store "$store" & pid=\$!
+for i in \$(seq 1 50); do
+  win=\$(xdotool search --name "二十八个套路" 2>/dev/null | head -n 1)
+  [ -n "\$win" ] && break; sleep 0.2
+done
+[ -n "\$win" ] || { echo "window_smoke: no window"; kill \$pid; exit 1; }
+sleep 4   # the start screen gives way to the main menu after 3 s
+import -window root "$shot"
+xdotool key --window "\$win" Escape
+for i in \$(seq 1 50); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 \$pid 2>/dev/null; then echo "window_smoke: Esc in the main menu did not quit"; kill \$pid; exit 1; fi
+wait \$pid
+INNER
+chmod +x "$out/window_smoke.inner.sh"
+xvfb-run -a -s "-screen 0 1280x720x24" "$out/window_smoke.inner.sh" || exit 1
+[ -s "$shot" ] || { echo "window_smoke: no screenshot"; exit 1; }
+colours=$(convert "$shot" -format %k info:)
+echo "window_smoke: $colours colours in $shot"
+[ "$colours" -gt 50 ] || { echo "window_smoke: the window looks blank"; exit 1; }

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs one play script headless. Lines at the top of a script may say:
+#   #! args: --width 1280        extra arguments for tricks
+#   #! store: {"coin": 9}        the store file's content before the run
+#   #! exit: 1                   the exit status the run must end with
+#   #! then: other.play          a further script run on the same store
+# Usage: run_play.sh TRICKS SCRIPT OUTDIR
+set -u
+tricks=$1; script=$2; out=${3:-/tmp/plays}
+mkdir -p "$out"
+name=$(basename "$script" .play)
+store="$out/$name.store.json"
+rm -f "$store" "$store".*
+
+directive() { sed -n "s/^#! $1: //p" "$2" | head -n 1; }
+
+init=$(directive store "$script")
+[ -n "$init" ] && printf '%s\n' "$init" > "$store"
+
+run_one() {
+  local s=$1
+  local args want
+  args=$(directive args "$s")
+  want=$(directive exit "$s"); want=${want:-0}
+  (cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tricks" --headless --store "$store" $args --script "$s")
+  local rc=$?
+  if [ "$rc" != "$want" ]; then
+    echo "run_play: $s exited $rc, expected $want" >&2
+    return 1
+  fi
+  local next
+  next=$(directive then "$s")
+  if [ -n "$next" ]; then run_one "$(dirname "$s")/$next"; fi
+}
+run_one "$script"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs every test.
+# With --sanitize: the same in build-asan/ under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/tools/setup.sh"
+dir="$here/build"
+extra=()
+if [ "${1:-}" = "--sanitize" ]; then
+  dir="$here/build-asan"
+  extra=(-DTRICKS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+else
+  extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+cmake -S "$here" -B "$dir" -DTRICKS_WERROR=ON "${extra[@]}" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
