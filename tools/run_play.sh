@@ -3,10 +3,11 @@
 #   #! args: --width 1280        extra arguments for tricks
 #   #! store: {"coin": 9}        the store file's content before the run
 #   #! exit: 1                   the exit status the run must end with
+#   #! stderr: TEXT              a line of the run's diagnostics must contain TEXT
 #   #! then: other.play          a further script run on the same store
 # Usage: run_play.sh TRICKS SCRIPT OUTDIR
 set -u
-tricks=$1; script=$2; out=${3:-/tmp/plays}
+tricks=$(realpath "$1"); script=$(realpath "$2"); out=${3:-/tmp/plays}
 mkdir -p "$out"
 name=$(basename "$script" .play)
 store="$out/$name.store.json"
@@ -22,10 +23,18 @@ run_one() {
   local args want
   args=$(directive args "$s")
   want=$(directive exit "$s"); want=${want:-0}
-  (cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tricks" --headless --store "$store" $args --script "$s")
+  local errs="$out/$name.stderr"
+  (cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tricks" --headless --store "$store" $args --script "$s") 2> >(tee "$errs" >&2)
   local rc=$?
+  wait
   if [ "$rc" != "$want" ]; then
     echo "run_play: $s exited $rc, expected $want" >&2
+    return 1
+  fi
+  local says
+  says=$(directive stderr "$s")
+  if [ -n "$says" ] && ! grep -qF -- "$says" "$errs"; then
+    echo "run_play: $s did not report: $says" >&2
     return 1
   fi
   local next

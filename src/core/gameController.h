@@ -46,6 +46,13 @@ public:
     // Small conveniences for the rest of the game.
     void playClick() { if (audClick) audClick->play(); }
     void saveCoin();
+    // The level-loading step: a copy of "Level/Level<level+1>" under the
+    // registry's level holder becomes levelPre. Without a template nothing
+    // is created and levelPre stays empty.
+    void loadLevel();
+    // Counts a finished level for the progress: unlock of the next level,
+    // saved, and its open picture on the level-selection button.
+    void unlockNext();
 };
 
 }  // namespace tk

@@ -1,6 +1,7 @@
 // Components: behaviour attached to scene objects, with fields registered by
 // name so that templates can fill them and scripted play can read them.
 #pragma once
+#include <cmath>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -93,9 +94,10 @@ template <class M> struct NumberTraits {
     static Value get(const M& v) { return Value::number(static_cast<double>(v)); }
     static bool set(M& dst, const Value& v, const FieldSetContext&, std::string& err) {
         if (v.kind != Value::Kind::Number) { err = std::string("expected a number, got ") + v.kindName(); return false; }
-        if (std::is_same_v<M, int> && v.n != static_cast<double>(static_cast<long long>(v.n))) {
-            err = "expected a whole number"; return false;
-        }
+        // Range first: casting a number that does not fit is undefined.
+        const double limit = std::is_same_v<M, int> ? 2147483647.0 : 3.4e38;
+        if (!(v.n >= -limit && v.n <= limit)) { err = "number out of range"; return false; }
+        if (std::is_same_v<M, int> && v.n != std::floor(v.n)) { err = "expected a whole number"; return false; }
         dst = static_cast<M>(v.n);
         return true;
     }

@@ -16,12 +16,6 @@ public:
     void keepAwake(bool) override {}
 };
 NullDevice gNullDevice;
-
-std::string siblingFile(const std::string& file, const std::string& name) {
-    if (file.empty()) return "";
-    auto slash = file.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + name;
-}
 }  // namespace
 
 Engine::Engine(EngineDrivers drivers, const ComponentTable& table)
@@ -109,6 +103,7 @@ bool takesPresses(const Object& o) {
 }
 
 bool contains(const Object& o, Vec3 p) {
+    if (o.size.x <= 0 || o.size.y <= 0) return false;
     Vec3 c = o.position();
     Quat r = o.rotation();
     Vec3 s = o.lossyScale();
@@ -192,6 +187,8 @@ void Engine::dispatchPointers() {
         input_.notePrimary(ev);
         Vec3 p{ev.pos.x, ev.pos.y, 0};
         PointerEvent pe{ev.finger, p};
+        // A touch screen has no hover: a finger that is not down says nothing.
+        if (ev.kind != PointerInput::Kind::Down && !fingers_.count(ev.finger)) continue;
         FingerState& f = fingers_[ev.finger];
         f.pos = p;
 
@@ -206,7 +203,6 @@ void Engine::dispatchPointers() {
         Object* hit = hitTest(*scene_, p);
         switch (ev.kind) {
         case PointerInput::Kind::Down: {
-            f.hover.clear();
             updateHover(chainOf(hit));
             Object* target = pressTargetOf(hit);
             Object* btn = buttonOf(hit);

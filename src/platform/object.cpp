@@ -25,6 +25,12 @@ bool Object::activeInHierarchy() const {
     return true;
 }
 
+bool Object::destroyRequested() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (o->destroyRequested_) return true;
+    return false;
+}
+
 void Object::setActive(bool on) {
     if (active_ == on) return;
     active_ = on;
@@ -46,10 +52,15 @@ Object* Object::findDescendant(const std::string& nodeName) {
 
 void Object::setParent(Object* newParent) {
     if (newParent == parent_) return;
+    for (const Object* p = newParent; p; p = p->parent_)
+        if (p == this) return;  // would make a loop
     scene_->detach(this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     else scene_->roots_.push_back(this);
+    // Moved from under a hidden parent to a shown one: its components meet
+    // their creation hook now, as on any first showing.
+    if (!engine().building() && activeInHierarchy()) scene_->runCreateHooks(*this);
 }
 
 // ---- transform ----
@@ -68,10 +79,20 @@ Vec3 Object::lossyScale() const {
     return s;
 }
 
+// Each level applies its own scale, rotation and offset in turn, so a scaled
+// grandparent stretches along its own axes even under a rotated parent (a
+// single lossy scale would stretch along the wrong axis).
 Vec3 Object::transformPoint(const Vec3& local) const {
-    Vec3 s = lossyScale();
-    Vec3 scaled{local.x * s.x, local.y * s.y, local.z * s.z};
-    return position() + rotation().rotate(scaled);
+    Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
+    Vec3 inParent = localPosition + Quat::fromEuler(localEuler).rotate(scaled);
+    return parent_ ? parent_->transformPoint(inParent) : inParent;
+}
+
+Vec3 Object::inverseTransformPoint(const Vec3& world) const {
+    Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+    Vec3 d = Quat::fromEuler(localEuler).inverse().rotate(inParent - localPosition);
+    auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+    return {div(d.x, localScale.x), div(d.y, localScale.y), div(d.z, localScale.z)};
 }
 
 Vec3 Object::position() const {
@@ -79,10 +100,7 @@ Vec3 Object::position() const {
 }
 
 void Object::setPosition(const Vec3& world) {
-    if (!parent_) { localPosition = world; return; }
-    Vec3 d = parent_->rotation().inverse().rotate(world - parent_->position());
-    Vec3 s = parent_->lossyScale();
-    localPosition = {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+    localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
 }
 
 void Object::setRotation(const Quat& world) {

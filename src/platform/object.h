@@ -75,7 +75,9 @@ public:
     Object* child(int i) const { return children_.at(static_cast<size_t>(i)); }
     Object* findChild(const std::string& childName) const;       // direct children
     Object* findDescendant(const std::string& nodeName);         // self included
-    void setParent(Object* newParent);  // keeps the local transform
+    // Keeps the local transform. Refused when newParent is this object or
+    // one of its descendants.
+    void setParent(Object* newParent);
 
     // ---- transform (world = canvas pixels, y up; angles in degrees) ----
     Vec3 localPosition;
@@ -92,8 +94,9 @@ public:
     Vec3 lossyScale() const;
     // Moves along the object's own axes (Translate in self space).
     void translate(const Vec3& local);
-    // World point to local point and back.
+    // A point in this object's space to the world and back.
     Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
 
     // ---- parts ----
     Image* image() const { return image_.get(); }
@@ -118,7 +121,9 @@ public:
     template <class T> T& addComponent();
     Component& addComponent(const struct ComponentType& type);
 
-    bool destroyRequested() const { return destroyRequested_; }
+    // Destroy was asked for this object or one of its ancestors: it goes
+    // at the end of the frame.
+    bool destroyRequested() const;
 
 private:
     friend class Scene;

@@ -1,5 +1,6 @@
 // Building objects from template definitions, and copying live objects.
 #include <map>
+#include <set>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -32,6 +33,7 @@ void applyParts(Object& o, const NodeDef& n) {
         Text& t = o.addText();
         t.text = n.text->text;
         t.style = n.text->style;
+        t.takesPresses = n.text->takesPresses;
     }
     if (n.button) o.addButton();
     if (n.collider) {
@@ -96,8 +98,9 @@ const TemplateDef* Engine::loadTemplate(const std::string& resourcePath) {
     return slot.get();
 }
 
+// Without a place the copy keeps the template's own local transform.
 Object* Engine::instantiate(const TemplateDef& def, Object* parent) {
-    return instantiate(def, parent, {}, {});
+    return buildTemplate(def, parent, nullptr, nullptr);
 }
 
 Object* Engine::instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler) {
@@ -122,30 +125,44 @@ Object* Engine::buildTemplate(const TemplateDef& def, Object* parent, const Vec3
         return range.first->second;
     };
 
+    // Every component first, then the fields: a reference may name a
+    // component of a node that comes later in the file.
+    struct Made {
+        Component* component;
+        const ComponentDef* def;
+        const NodeDef* node;
+    };
+    std::vector<Made> made;
     std::string error;
     for (auto& b : built) {
         for (auto& cd : b.node->components) {
             const ComponentType* type = table_.find(cd.className);
-            if (!type) { error = "node '" + b.node->path + "': unknown component '" + cd.className + "'"; break; }
-            Component& c = b.object->addComponent(*type);
-            for (auto& [fieldName, value] : cd.fields) {
-                const FieldInfo* f = type->field(fieldName);
-                std::string why;
-                if (!f) why = "unknown field";
-                else if (!f->isPublic) why = "is set by code, not by templates";
-                else {
-                    ambiguous.clear();
-                    if (!f->set(c, value, ctx, why) && !ambiguous.empty())
-                        why = "refers to '" + ambiguous + "', a name several nodes share";
-                }
-                if (!why.empty()) {
-                    error = "node '" + b.node->path + "': " + cd.className + "." + fieldName + ": " + why;
-                    break;
-                }
+            if (!type) {
+                error = "node '" + b.node->path + "': unknown component '" + cd.className + "'";
+                break;
             }
-            if (!error.empty()) break;
+            made.push_back({&b.object->addComponent(*type), &cd, b.node});
         }
         if (!error.empty()) break;
+    }
+    for (const Made& m : made) {
+        if (!error.empty()) break;
+        const ComponentType& type = m.component->type();
+        for (auto& [fieldName, value] : m.def->fields) {
+            const FieldInfo* f = type.field(fieldName);
+            std::string why;
+            if (!f) why = "unknown field";
+            else if (!f->isPublic) why = "is set by code, not by templates";
+            else {
+                ambiguous.clear();
+                if (!f->set(*m.component, value, ctx, why) && !ambiguous.empty())
+                    why = "refers to '" + ambiguous + "', a name several nodes share";
+            }
+            if (!why.empty()) {
+                error = "node '" + m.node->path + "': " + m.def->className + "." + fieldName + ": " + why;
+                break;
+            }
+        }
     }
     --building_;
     if (!error.empty()) {
@@ -160,8 +177,18 @@ Object* Engine::buildTemplate(const TemplateDef& def, Object* parent, const Vec3
 }
 
 namespace {
-Object& cloneTree(Scene& scene, const Object& src, Object* parent, std::map<const Object*, Object*>& map,
-                  std::vector<std::pair<const Object*, Object*>>& order) {
+struct CloneState {
+    std::map<const Object*, Object*> map;                     // source -> copy
+    std::vector<std::pair<const Object*, Object*>> order;     // pre-order
+    std::set<const Object*> copies;
+};
+
+Object& cloneTree(Scene& scene, const Object& src, Object* parent, CloneState& st) {
+    // The copy may go under the source or one of its descendants: never
+    // copy what this copy has just made.
+    std::vector<Object*> kids;
+    for (auto* c : src.children())
+        if (!st.copies.count(c)) kids.push_back(c);
     Object& o = scene.createObject(src.name, parent);
     o.tag = src.tag;
     o.localPosition = src.localPosition;
@@ -191,9 +218,10 @@ Object& cloneTree(Scene& scene, const Object& src, Object* parent, std::map<cons
         b.linearDamping = src.body()->linearDamping;
         b.fixedRotation = src.body()->fixedRotation;
     }
-    map[&src] = &o;
-    order.emplace_back(&src, &o);
-    for (auto* c : src.children()) cloneTree(scene, *c, &o, map, order);
+    st.map[&src] = &o;
+    st.order.emplace_back(&src, &o);
+    st.copies.insert(&o);
+    for (auto* c : kids) cloneTree(scene, *c, &o, st);
     o.setActiveQuiet(src.activeSelf());
     return o;
 }
@@ -201,17 +229,16 @@ Object& cloneTree(Scene& scene, const Object& src, Object* parent, std::map<cons
 
 Object* Engine::copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler) {
     ++building_;
-    std::map<const Object*, Object*> map;
-    std::vector<std::pair<const Object*, Object*>> order;
-    Object& root = cloneTree(*scene_, source, parent, map, order);
+    CloneState st;
+    Object& root = cloneTree(*scene_, source, parent, st);
     root.setPosition(worldPos);
     root.setEulerAngles(worldEuler);
     // References into the copied tree point to the copies; others stay.
     RemapFn remap = [&](Object* o) -> Object* {
-        auto it = map.find(o);
-        return it != map.end() ? it->second : o;
+        auto it = st.map.find(o);
+        return it != st.map.end() ? it->second : o;
     };
-    for (auto& [src, dst] : order) {
+    for (auto& [src, dst] : st.order) {
         for (auto& sc : src->components()) {
             Component& dc = dst->addComponent(sc->type());
             dc.setEnabled(sc->enabled());

@@ -16,9 +16,12 @@ struct ParseError {
     throw ParseError{"node '" + where + "': " + what};
 }
 
+// A number that fits a float (casting one that does not is undefined).
 float number(const json& j, const std::string& where, const char* key) {
     if (!j.is_number()) fail(where, std::string("'") + key + "' must be a number");
-    return j.get<float>();
+    double d = j.get<double>();
+    if (!(d >= -3.4e38 && d <= 3.4e38)) fail(where, std::string("'") + key + "' is out of range");
+    return static_cast<float>(d);
 }
 
 bool boolean(const json& j, const std::string& where, const char* key) {
@@ -36,7 +39,7 @@ Vec3 vec3(const json& j, const std::string& where, const char* key, float defaul
         fail(where, std::string("'") + key + "' must be [x, y] or [x, y, z]");
     for (auto& e : j)
         if (!e.is_number()) fail(where, std::string("'") + key + "' must hold numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : defaultZ};
+    return {number(j[0], where, key), number(j[1], where, key), j.size() > 2 ? number(j[2], where, key) : defaultZ};
 }
 
 Vec2 vec2(const json& j, const std::string& where, const char* key) {
@@ -92,10 +95,15 @@ TextDef parseText(const json& j, const std::string& w) {
     TextDef d;
     eachKey(j, w, "text", [&](const std::string& k, const json& v) {
         if (k == "text") d.text = text(v, w, "text");
-        else if (k == "size") d.style.size = static_cast<int>(number(v, w, "size"));
+        else if (k == "size") {
+            float size = number(v, w, "size");
+            if (!(size >= 4 && size <= 200)) fail(w, "text 'size' must be 4 to 200");
+            d.style.size = static_cast<int>(size);
+        }
         else if (k == "color") d.style.color = color(v, w);
         else if (k == "wrap") d.style.wrap = boolean(v, w, "wrap");
         else if (k == "lineSpacing") d.style.lineSpacing = number(v, w, "lineSpacing");
+        else if (k == "presses") d.takesPresses = boolean(v, w, "presses");
         else if (k == "align") {
             std::string a = text(v, w, "align");
             if (a == "left") d.style.align = Align::Left;
@@ -105,7 +113,6 @@ TextDef parseText(const json& j, const std::string& w) {
         } else return false;
         return true;
     });
-    if (d.style.size < 4 || d.style.size > 200) fail(w, "text 'size' must be 4 to 200");
     return d;
 }
 
@@ -225,8 +232,13 @@ NodeDef parseNode(const json& j, const std::string& parentPath) {
         else if (k == "tag") n.tag = text(v, w, "tag");
         else if (k == "shown") n.shown = boolean(v, w, "shown");
         else if (k == "position") n.position = vec3(v, w, "position");
-        else if (k == "rotation") n.rotation = v.is_number() ? Vec3(0, 0, v.get<float>()) : vec3(v, w, "rotation");
-        else if (k == "scale") n.scale = v.is_number() ? Vec3(v.get<float>(), v.get<float>(), 1) : vec3(v, w, "scale", 1);
+        else if (k == "rotation") n.rotation = v.is_number() ? Vec3(0, 0, number(v, w, "rotation")) : vec3(v, w, "rotation");
+        else if (k == "scale") {
+            if (v.is_number()) {
+                float s = number(v, w, "scale");
+                n.scale = {s, s, 1};
+            } else n.scale = vec3(v, w, "scale", 1);
+        }
         else if (k == "size") n.size = vec2(v, w, "size");
         else if (k == "image") n.image = parseImage(v, w);
         else if (k == "text") n.text = parseText(v, w);
@@ -269,7 +281,8 @@ std::optional<TemplateDef> parseTemplate(const std::string& data, const std::str
         TemplateDef def;
         def.file = file;
         auto fmt = j.find("format");
-        if (fmt == j.end() || !fmt->is_number_integer()) throw ParseError{"missing \"format\""};
+        if (fmt == j.end()) throw ParseError{"missing \"format\""};
+        if (!fmt->is_number_integer()) throw ParseError{"\"format\" must be a whole number"};
         def.format = fmt->get<int>();
         if (def.format != kTemplateFormat)
             throw ParseError{"format " + std::to_string(def.format) + " is not " + std::to_string(kTemplateFormat)};
@@ -282,6 +295,10 @@ std::optional<TemplateDef> parseTemplate(const std::string& data, const std::str
         return def;
     } catch (const ParseError& e) {
         error = file + ": " + e.message;
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        // Whatever the checks above missed must not take the game down.
+        error = file + ": " + e.what();
         return std::nullopt;
     }
 }

@@ -25,6 +25,7 @@ struct ImageDef {
 struct TextDef {
     std::string text;
     TextStyle style;
+    bool takesPresses = false;
 };
 
 struct ColliderDef {

@@ -1,0 +1,51 @@
+// The common base of the five panels that answer the back key, and the
+// small show/hide helpers every panel uses on the registry's objects.
+#pragma once
+#include <cstdint>
+#include "platform/engine.h"
+
+namespace tk {
+
+class BasePanel : public Component {
+public:
+    // The back-key hook; each panel calls it from its own per-frame step
+    // while its panel is shown.
+    virtual void Back() {}
+
+    // Forgets which press was answered (a new run of the game starts).
+    static void resetBackPress() {
+        answeredBy_ = nullptr;
+        answeredFrame_ = 0;
+    }
+
+protected:
+    // True when the back key was pressed in this frame on a device that has
+    // one (Android's back button, Escape on the desktop: every driver we
+    // ship has one, so the desktop build is driven the same way), and no
+    // other panel has answered that press yet; answering it claims it.
+    // Per-frame steps run one after another in the same frame, so a panel
+    // that an answer has just shown must not take the same press as its own
+    // (the menu would quit right after coming back).
+    bool takeBackPress() {
+        Engine& e = engine();
+        if (!e.hasBackKey() || !e.input().backPressed()) return false;
+        if (answeredBy_ == &e && answeredFrame_ == e.time().frameCount) return false;
+        answeredBy_ = &e;
+        answeredFrame_ = e.time().frameCount;
+        return true;
+    }
+
+private:
+    inline static const Engine* answeredBy_ = nullptr;
+    inline static uint64_t answeredFrame_ = 0;
+};
+
+template <class T> void setShown(const Ref<T>& r, bool on) {
+    if (Object* o = r.object()) o->setActive(on);
+}
+template <class T> bool isShown(const Ref<T>& r) {
+    Object* o = r.object();
+    return o && o->activeSelf();
+}
+
+}  // namespace tk

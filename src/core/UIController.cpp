@@ -1,0 +1,42 @@
+#include "core/UIController.h"
+
+#include "core/BasePanel.h"
+#include "ui/closeLevelPanel.h"
+#include "ui/gamePanel.h"
+
+namespace tk {
+
+UIController* UIController::instance = nullptr;
+
+void UIController::describe(Fields<UIController>& f) {
+    f.pub("menuPanel", &UIController::menuPanel)
+        .pub("GamePanel", &UIController::GamePanel)
+        .pub("producerPanel", &UIController::producerPanel)
+        .pub("choseLevelPanel", &UIController::choseLevelPanel)
+        .pub("level", &UIController::level)
+        .pub("moreGamePanel", &UIController::moreGamePanel)
+        .priv("gm", &UIController::gm)
+        .priv("choselevel", &UIController::choselevel);
+}
+
+UIController::~UIController() {
+    if (instance == this) {
+        instance = nullptr;
+        BasePanel::resetBackPress();
+    }
+}
+
+void UIController::onCreate() {
+    if (!instance) {
+        instance = this;
+        BasePanel::resetBackPress();
+    } else {
+        engine().scene().destroy(&object());
+    }
+    // Both panel components live on this object, which stays shown for the
+    // whole run, so their per-frame steps always run.
+    gm = Ref<gamePanel>(object().getComponent<gamePanel>() ? &object() : nullptr);
+    choselevel = Ref<closeLevelPanel>(object().getComponent<closeLevelPanel>() ? &object() : nullptr);
+}
+
+}  // namespace tk

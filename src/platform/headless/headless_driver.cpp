@@ -1,0 +1,86 @@
+#include "platform/headless/headless_driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/script.h"
+#include "platform/log.h"
+#include "platform/sdl/sdl_driver.h"
+
+namespace tk::headless {
+
+namespace {
+
+// No device to talk to: what the game asked for is kept, so that a run can
+// be inspected afterwards (the engine keeps its own record for checks).
+class RecordingDevice : public Device {
+public:
+    void openUrl(const std::string& url) override { urls.push_back(url); }
+    void quit() override { quitAsked = true; }
+    void keepAwake(bool on) override { awake = on; }
+
+    std::vector<std::string> urls;
+    bool quitAsked = false;
+    bool awake = false;
+};
+
+// SDL must find no display and no sound card here, whatever the machine
+// has; a caller that chose otherwise keeps its choice.
+void preferDummyDrivers() {
+#ifdef _WIN32
+    if (!std::getenv("SDL_VIDEODRIVER")) _putenv_s("SDL_VIDEODRIVER", "dummy");
+    if (!std::getenv("SDL_AUDIODRIVER")) _putenv_s("SDL_AUDIODRIVER", "dummy");
+#else
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+#endif
+}
+
+}  // namespace
+
+int run(const Options& opts, const MakeEngine& make) {
+    preferDummyDrivers();
+
+    // Every diagnostic line goes to stderr and stays for `expect log`.
+    auto lines = std::make_shared<std::vector<std::string>>();
+    setLogSink([lines](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        lines->push_back(line);
+    });
+
+    RecordingDevice device;
+    EngineDrivers drivers;
+    drivers.reader = sdl::makeReader();
+    drivers.contentDir = opts.contentDir;
+    drivers.graphics = sdl::makeOffscreenGraphics(drivers.reader, opts.contentDir, opts.fontPath);
+    drivers.audio = nullptr;  // silent
+    drivers.device = &device;
+    drivers.storeFile = opts.storeFile;
+    drivers.screenWidth = opts.width;
+
+    int status = 0;
+    std::unique_ptr<Engine> engine = make(std::move(drivers));
+    if (!engine) {
+        logLine("the game did not start");
+        status = 1;
+    } else if (opts.script.empty()) {
+        // A fixed frame time: the same run gives the same frames every time.
+        const float dt = 1.0f / static_cast<float>(opts.fps > 0 ? opts.fps : 60);
+        for (int i = 0; i < opts.frames && !engine->quitRequested(); ++i) engine->runFrame(dt);
+    } else {
+        script::RunContext ctx;
+        ctx.fps = opts.fps > 0 ? opts.fps : 60;
+        ctx.log = lines.get();
+        status = script::runScript(*engine, opts.script, ctx);
+    }
+    if (engine) engine->enterBackground();  // the end of a run is like leaving the app
+    engine.reset();
+    setLogSink(nullptr);
+    return status;
+}
+
+}  // namespace tk::headless

@@ -1,0 +1,184 @@
+#include "ui/closeLevelPanel.h"
+
+#include <string>
+
+#include "core/UIController.h"
+#include "core/gameController.h"
+#include "ui/gamePanel.h"
+
+namespace tk {
+
+namespace {
+void click() {
+    if (gameController* c = gameController::instance) c->playClick();
+}
+}  // namespace
+
+void closeLevelPanel::describe(Fields<closeLevelPanel>& f) {
+    f.pub("btnClose", &closeLevelPanel::btnClose)
+        .pub("btnLevel", &closeLevelPanel::btnLevel)
+        .pub("btnRight", &closeLevelPanel::btnRight)
+        .pub("btnLeft", &closeLevelPanel::btnLeft)
+        .pub("samplePlay", &closeLevelPanel::samplePlay)
+        .pub("btnAdv", &closeLevelPanel::btnAdv)
+        .pub("btnSampleClose", &closeLevelPanel::btnSampleClose)
+        .pub("txtLevelName", &closeLevelPanel::txtLevelName)
+        .pub("index", &closeLevelPanel::index)
+        .pub("page", &closeLevelPanel::page)
+        .priv("mousePos", &closeLevelPanel::mousePos)
+        .priv("pagePos", &closeLevelPanel::pagePos)
+        .priv("isClick", &closeLevelPanel::isClick)
+        .priv("b", &closeLevelPanel::b)
+        .pub("btnNoAdvClose", &closeLevelPanel::btnNoAdvClose)
+        .pub("NoAdvObj", &closeLevelPanel::NoAdvObj);
+}
+
+void closeLevelPanel::onCreate() {
+    b.clear();
+    isClick = false;
+    pagePos.assign(kPages, Vec3{});
+    mousePos = {0, 0, 0};
+    const Vec3 origin = page.object() ? page.object()->position() : Vec3{};
+    const float widthRatio = static_cast<float>(engine().screenWidth()) / kReferenceWidth;
+    for (int i = 0; i < kPages; ++i) {
+        float s = static_cast<float>(i * kPageStep) * widthRatio;
+        pagePos[static_cast<size_t>(i)] = origin - Vec3{1, 0, 0} * s;
+    }
+    index = 0;
+
+    auto wire = [this](const Ref<Button>& btn, void (closeLevelPanel::*fn)()) {
+        if (btn) btn->addListener([this, fn] { (this->*fn)(); });
+    };
+    wire(btnClose, &closeLevelPanel::CloseClick);
+    wire(btnSampleClose, &closeLevelPanel::SampleCloseClick);
+    wire(btnLeft, &closeLevelPanel::LeftClick);
+    wire(btnRight, &closeLevelPanel::RightClick);
+    wire(btnAdv, &closeLevelPanel::AdvClick);
+    wire(btnNoAdvClose, &closeLevelPanel::NoAdvCloseClick);
+}
+
+void closeLevelPanel::onStart() {
+    SettingsStore& store = engine().store();
+    for (size_t i = 0; i < btnLevel.size(); ++i) {
+        const int n = static_cast<int>(i);
+        b.push_back(n);
+        if (i < txtLevelName.size() && txtLevelName[i]) txtLevelName[i]->text = "关卡" + std::to_string(n + 1);
+        const bool open = store.getInt(memoryMessage::LEVEL + std::to_string(n)) == 1;
+        Object* o = btnLevel[i].object();
+        if (o && o->image())
+            o->image()->picture.path = std::string(open ? "levelPic/open/" : "levelPic/close/") + std::to_string(n + 1);
+        if (btnLevel[i]) {
+            const int bound = b[i];
+            btnLevel[i]->addListener([this, bound] { LevelClick(bound); });
+        }
+    }
+}
+
+void closeLevelPanel::onUpdate() {
+    UIController* ui = UIController::instance;
+    if (!ui || !isShown(ui->choseLevelPanel)) return;
+    Back();
+    Input& in = engine().input();
+    if (in.primaryWentDown()) {
+        isClick = true;
+        mousePos = in.primaryPosition();
+    }
+    if (in.primaryWentUp() && isClick) {
+        isClick = false;
+        const float x = in.primaryPosition().x;
+        if (x - mousePos.x >= kSwipe) {
+            if (index >= 1) --index;
+        } else if (mousePos.x - x >= kSwipe) {
+            if (index <= kPages - 2) ++index;
+        }
+    }
+    if (Object* p = page.object(); p && index >= 0 && index < static_cast<int>(pagePos.size()))
+        p->setPosition(pagePos[static_cast<size_t>(index)]);
+}
+
+void closeLevelPanel::Back() {
+    BasePanel::Back();
+    if (!takeBackPress()) return;
+    // The trial offer and the no-advert dialog stay as they are for the
+    // next visit.
+    if (UIController* ui = UIController::instance) {
+        setShown(ui->choseLevelPanel, false);
+        setShown(ui->menuPanel, true);
+    }
+}
+
+namespace {
+// The arrows move the strip at once by whole reference steps; the next
+// per-frame step puts it where the page index says.
+float arrowStep(int screenWidth) {
+    return static_cast<float>((screenWidth / 960) * closeLevelPanel::kPageStep);
+}
+}  // namespace
+
+void closeLevelPanel::LeftClick() {
+    click();
+    isClick = false;
+    if (index <= 0) return;
+    if (Object* p = page.object()) p->setPosition(p->position() + Vec3{arrowStep(engine().screenWidth()), 0, 0});
+    --index;
+}
+
+void closeLevelPanel::RightClick() {
+    click();
+    isClick = false;
+    if (index > kPages - 2) return;
+    if (Object* p = page.object()) p->setPosition(p->position() - Vec3{arrowStep(engine().screenWidth()), 0, 0});
+    ++index;
+}
+
+void closeLevelPanel::LevelClick(int i) {
+    click();
+    isClick = false;
+    UIController* ui = UIController::instance;
+    gamePanel* gm = ui ? ui->gm.get() : nullptr;
+    if (gm) {
+        setShown(gm->btnPromptOver, false);
+        setShown(gm->btnPromptCost, true);
+    }
+    gameController* c = gameController::instance;
+    if (c) c->level = i;
+    if (engine().store().getInt(memoryMessage::LEVEL + std::to_string(i)) == 1) {
+        if (gm) setShown(gm->btnPassLevel, true);
+        Object* holder = ui ? ui->level.object() : nullptr;
+        if (c && holder && holder->childCount() == 0) c->loadLevel();
+        if (ui) {
+            setShown(ui->GamePanel, true);
+            setShown(ui->choseLevelPanel, false);
+        }
+        gameController::currentMode = GameMode::game;
+    } else {
+        setShown(samplePlay, true);
+    }
+}
+
+void closeLevelPanel::CloseClick() {
+    click();
+    isClick = false;
+    if (UIController* ui = UIController::instance) {
+        setShown(ui->choseLevelPanel, false);
+        setShown(ui->menuPanel, true);
+    }
+}
+
+void closeLevelPanel::SampleCloseClick() {
+    click();
+    isClick = false;
+    setShown(samplePlay, false);
+}
+
+void closeLevelPanel::AdvClick() {
+    click();
+    isClick = false;
+    Adverts& ads = engine().adverts();
+    if (ads.isReady()) ads.show("TRY");
+    else setShown(NoAdvObj, true);
+}
+
+void closeLevelPanel::NoAdvCloseClick() { setShown(NoAdvObj, false); }
+
+}  // namespace tk

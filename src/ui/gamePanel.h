@@ -1,0 +1,100 @@
+// The game panel over a running level: status bar, pause, the win, fail
+// and skip-win dialogs, and the hint, skip and coin dialogs.
+#pragma once
+#include <string>
+#include "core/BasePanel.h"
+
+namespace tk {
+
+class gamePanel : public BasePanel {
+public:
+    static constexpr const char* kName = "gamePanel";
+    static void describe(Fields<gamePanel>& f);
+
+    Ref<Button> btnPassLevel;
+    Ref<Button> btnPause;
+    Ref<Button> btnPrompt;
+    Ref<Text> txtCoin;
+    Ref<Button> btnAddCoin;
+    Ref<Text> txtLevel;
+    Ref<Object> promptObj;
+    Ref<Object> UnPromptObj;
+    Ref<Object> PassLevelObj;
+    Ref<Object> unPassLevelObj;
+    Ref<Object> PauseObj;
+    Ref<Object> winObj;
+    Ref<Object> failObj;
+    Ref<Object> passWinObj;
+    Ref<Object> AddCoinObj;
+    Ref<Object> NoAdvObj;
+    Ref<Button> btnNoAdvClose;
+    Ref<Button> btnPromptClose;
+    Ref<Button> btnPromptCost;
+    Ref<Button> btnPromptOver;
+    Ref<Text> txtPrompt;
+    Ref<Button> btnUnPromptClose;
+    Ref<Button> btnUnPromptAdv;
+    Ref<Button> btnPassLevelClose;
+    Ref<Button> btnPassLevelCost;
+    Ref<Button> btnUnPassClose;
+    Ref<Button> btnUnPassAdv;
+    Ref<Button> btnPauseChoseLevel;
+    Ref<Button> btnPauseRestart;
+    Ref<Button> btnPauseClose;
+    Ref<Button> btnWinRestart;
+    Ref<Button> btnWinNextLevel;
+    Ref<Text> txtWin;
+    Ref<Text> txtFailed;
+    Ref<Button> btnFailRestart;
+    Ref<Button> btnPassWR;
+    Ref<Button> btnPassWN;
+    Ref<Button> btnAddCoinClose;
+    Ref<Button> btnAddCoinAdv;
+    Ref<Image> imgLevel7;
+    Ref<Image> imgLevel13;
+    Ref<Image> imgLevel18;
+    Ref<Image> imgLevel20;
+
+    void onCreate() override;
+    void onUpdate() override;
+    void Back() override;
+
+    void WinText(int i);
+    void PromptText(int i);
+
+    // Status bar and pause dialog.
+    void PauseClick();
+    void PauseCloseClick();
+    void RestartClick();
+    void ChoseLevelClick();
+    // Result dialogs.
+    void winRestart();
+    void winNextLevel();
+    void FailRestart();
+    // Hints.
+    void PromptClick();
+    void PromptCost();
+    void PromptClose();
+    void UnPromptClose();
+    void UnPromptClick();
+    // Skipping.
+    void PassLevelClick();
+    void PassLevelCost();
+    void PassLevelClose();
+    void UnPassLevelClose();
+    void UnPassLevelAdv();
+    // Coins.
+    void AddCoinClick();
+    void AddCoinClose();
+    void AddCoinAdv();
+    void NoAdvCloseClick();
+
+    // The picture hint of a level index, or an empty reference.
+    Ref<Image> pictureHint(int i) const;
+
+private:
+    void clearHintMark();
+    void destroyLevelRoot();
+};
+
+}  // namespace tk

@@ -1,0 +1,145 @@
+#include "ui/menuPanels.h"
+
+#include "core/UIController.h"
+#include "core/gameController.h"
+
+namespace tk {
+
+namespace {
+
+void click() {
+    if (gameController* c = gameController::instance) c->playClick();
+}
+
+// One panel hidden, the next shown: panels never stack.
+void switchPanel(Ref<Object> UIController::*from, Ref<Object> UIController::*to) {
+    UIController* ui = UIController::instance;
+    if (!ui) return;
+    setShown(ui->*from, false);
+    setShown(ui->*to, true);
+}
+
+bool panelShown(Ref<Object> UIController::*p) {
+    UIController* ui = UIController::instance;
+    return ui && isShown(ui->*p);
+}
+
+template <class P>
+void wire(P* panel, const Ref<Button>& b, void (P::*fn)()) {
+    if (b) b->addListener([panel, fn] { (panel->*fn)(); });
+}
+
+}  // namespace
+
+// ---- start splash ----
+
+void startPanel::describe(Fields<startPanel>& f) { f.priv("t", &startPanel::t); }
+
+void startPanel::onCreate() { t = 0; }
+
+void startPanel::onUpdate() {
+    if (object().destroyRequested()) return;
+    t += engine().time().deltaTime;
+    if (t >= kSeconds) {
+        engine().scene().destroy(&object());
+        if (UIController* ui = UIController::instance) setShown(ui->menuPanel, true);
+    }
+}
+
+// ---- main menu ----
+
+void menuPanel::describe(Fields<menuPanel>& f) {
+    f.pub("btnPlay", &menuPanel::btnPlay)
+        .pub("btnProducer", &menuPanel::btnProducer)
+        .pub("btnMoreGame", &menuPanel::btnMoreGame);
+}
+
+void menuPanel::onCreate() {
+    wire(this, btnPlay, &menuPanel::PlayClick);
+    wire(this, btnProducer, &menuPanel::ProducerClick);
+    wire(this, btnMoreGame, &menuPanel::MoreGameClick);
+}
+
+void menuPanel::onUpdate() {
+    if (panelShown(&UIController::menuPanel)) Back();
+}
+
+void menuPanel::Back() {
+    BasePanel::Back();
+    if (takeBackPress()) engine().quit();
+}
+
+void menuPanel::PlayClick() {
+    click();
+    switchPanel(&UIController::menuPanel, &UIController::choseLevelPanel);
+}
+
+void menuPanel::MoreGameClick() {
+    click();
+    switchPanel(&UIController::menuPanel, &UIController::moreGamePanel);
+}
+
+void menuPanel::ProducerClick() {
+    click();
+    switchPanel(&UIController::menuPanel, &UIController::producerPanel);
+}
+
+// ---- credits ----
+
+void producerPanel::describe(Fields<producerPanel>& f) { f.pub("btnClose", &producerPanel::btnClose); }
+
+void producerPanel::onCreate() { wire(this, btnClose, &producerPanel::CloseClick); }
+
+void producerPanel::onUpdate() {
+    if (panelShown(&UIController::producerPanel)) Back();
+}
+
+void producerPanel::Back() {
+    BasePanel::Back();
+    if (takeBackPress()) switchPanel(&UIController::producerPanel, &UIController::menuPanel);
+}
+
+void producerPanel::CloseClick() {
+    click();
+    switchPanel(&UIController::producerPanel, &UIController::menuPanel);
+}
+
+// ---- more games ----
+
+void moreGamePanel::describe(Fields<moreGamePanel>& f) {
+    f.pub("btnMoreGame1", &moreGamePanel::btnMoreGame1)
+        .pub("btnMoreGame2", &moreGamePanel::btnMoreGame2)
+        .pub("btnMoreGame3", &moreGamePanel::btnMoreGame3)
+        .pub("btnMoreGame4", &moreGamePanel::btnMoreGame4)
+        .pub("btnClose", &moreGamePanel::btnClose);
+}
+
+void moreGamePanel::onCreate() {
+    wire(this, btnMoreGame1, &moreGamePanel::MoreGame1Click);
+    wire(this, btnMoreGame2, &moreGamePanel::MoreGame2Click);
+    wire(this, btnMoreGame3, &moreGamePanel::MoreGame3Click);
+    wire(this, btnMoreGame4, &moreGamePanel::MoreGame4Click);
+    wire(this, btnClose, &moreGamePanel::CloseClick);
+}
+
+void moreGamePanel::onUpdate() {
+    if (panelShown(&UIController::moreGamePanel)) Back();
+}
+
+void moreGamePanel::Back() {
+    BasePanel::Back();
+    if (takeBackPress()) switchPanel(&UIController::moreGamePanel, &UIController::menuPanel);
+}
+
+// The store links open with no click sound: the platform takes over.
+void moreGamePanel::MoreGame1Click() { engine().openUrl(TRICKS_STORE_URL_1); }
+void moreGamePanel::MoreGame2Click() { engine().openUrl(TRICKS_STORE_URL_2); }
+void moreGamePanel::MoreGame3Click() { engine().openUrl(TRICKS_STORE_URL_3); }
+void moreGamePanel::MoreGame4Click() { engine().openUrl(TRICKS_STORE_URL_4); }
+
+void moreGamePanel::CloseClick() {
+    click();
+    switchPanel(&UIController::moreGamePanel, &UIController::menuPanel);
+}
+
+}  // namespace tk

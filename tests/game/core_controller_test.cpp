@@ -1,0 +1,320 @@
+// The controller: start-up and the saved progress, the win/fail loop, and
+// the back key of every panel.
+#include <cstdio>
+
+#include "core_fixture.h"
+
+using namespace tk;
+using namespace tk::testing;
+
+namespace {
+
+Game::Options withStore(const std::string& file) {
+    Game::Options o;
+    o.storeFile = file;
+    return o;
+}
+
+std::string tempStore(const char* name) {
+    std::string f = ::testing::TempDir() + name;
+    std::remove(f.c_str());
+    std::remove((f + ".bak").c_str());
+    return f;
+}
+
+TEST(StartUp, FirstRunSeedsAndSecondRunLoads) {
+    const std::string file = tempStore("tricks_startup.json");
+    {
+        Game g(withStore(file));
+        ASSERT_TRUE(g.loaded);
+        EXPECT_EQ(g.gc().coin, 20);
+        EXPECT_EQ(g.store().getInt("level0"), 1);
+        EXPECT_EQ(g.store().getString("onePlay"), "false");
+        EXPECT_EQ(g.store().getInt("coin"), 20);
+        EXPECT_TRUE(g.e().keptAwake());
+        EXPECT_TRUE(g.e().stats().started());
+        EXPECT_FALSE(g.e().stats().logging());
+        EXPECT_FALSE(g.gc().isTest);
+        EXPECT_FALSE(g.gameMode());
+        EXPECT_EQ(Game::starts(g.gc().audBg), 1);
+        EXPECT_EQ(g.e().probes().at("mode")().s, "menu");
+        g.store().setInt("coin", 7);
+        gameController::currentMode = GameMode::game;  // left over from a run
+    }
+    EXPECT_EQ(gameController::instance, nullptr);
+    EXPECT_EQ(UIController::instance, nullptr);
+    Game g(withStore(file));
+    EXPECT_EQ(g.gc().coin, 7);
+    EXPECT_EQ(g.store().getInt("coin"), 7);
+    EXPECT_FALSE(g.gameMode());
+    EXPECT_EQ(g.store().entries().size(), 3u);  // nothing seeded twice, nothing else written
+}
+
+TEST(StartUp, OnlyTheExactMarkerSkipsTheFirstRun) {
+    struct Case { const char* marker; bool firstRun; };
+    const Case cases[] = {{"false", false}, {"False", true}, {"", true}, {"true", true}, {"false ", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("onePlay='") + c.marker + "'");
+        Game::Options o;
+        o.presetStrings = {{"onePlay", c.marker}};
+        o.presetInts = {{"coin", 3}, {"level5", 1}};
+        Game g(o);
+        EXPECT_EQ(g.gc().coin, c.firstRun ? 20 : 3);
+        EXPECT_EQ(g.store().getInt("coin"), c.firstRun ? 20 : 3);
+        EXPECT_EQ(g.store().getInt("level0"), c.firstRun ? 1 : 0);
+        EXPECT_EQ(g.store().getInt("level5"), 1);
+        EXPECT_EQ(g.store().getString("onePlay"), "false");
+    }
+}
+
+TEST(StartUp, SecondControllerLeavesTheFirstInCharge) {
+    Game g;
+    gameController* first = gameController::instance;
+    Object& extra = g.e().scene().createObject("SecondController");
+    auto& second = extra.addComponent<gameController>();
+    EXPECT_EQ(gameController::instance, first);
+    EXPECT_TRUE(extra.destroyRequested());
+    EXPECT_NE(&second, first);
+    g.frame();
+    EXPECT_EQ(gameController::instance, first);
+}
+
+TEST(FailTexts, ByLevelIndex) {
+    struct Case { int level; const char* text; };
+    const Case cases[] = {
+        {2, "娃儿脑袋咋恁大，这奶粉有毒！"}, {3, "哎呦妈呀，屁股疼死咯"}, {6, "啊哦，这样不对呀"},
+        {9, "不好好学习，在看什么书！"}, {0, "不要紧，再接再厉！"}, {24, "不要紧，再接再厉！"},
+        {27, "不要紧，再接再厉！"}, {-1, "不要紧，再接再厉！"}, {28, "不要紧，再接再厉！"}};
+    for (const Case& c : cases) EXPECT_EQ(gameController::Failed(c.level), c.text) << "level " << c.level;
+}
+
+// ---- the win/fail loop ----
+
+struct ResultCase {
+    const char* name;
+    int level;
+    bool trial, win, fail;
+    bool rootSound;
+    // expectations
+    const char* savedKey;     // null: no level key beyond the seed
+    int pictureIndex;         // -1: none switched
+    const char* failText;     // null: fail dialog hidden
+};
+
+void enterAsTrial(Game& g, int level) {
+    g.toSelection();
+    g.sel().btnLevel[static_cast<size_t>(level)]->click();  // locked: the trial offer
+    ASSERT_TRUE(Game::shown(g.sel().samplePlay));
+    g.sel().btnAdv->click();
+    g.e().adverts().finish(true);
+    g.frame();  // the reward arrives between frames
+    ASSERT_TRUE(g.gc().isTest);
+}
+
+TEST(WinFailLoop, TurnsFlagsIntoDialogs) {
+    const ResultCase cases[] = {
+        {"win", 2, false, true, false, false, "level3", 3, nullptr},
+        {"win in a trial", 2, true, true, false, false, nullptr, -1, nullptr},
+        {"win and fail at once", 6, false, true, true, false, "level7", 7, "啊哦，这样不对呀"},
+        {"win of the last level", 27, false, true, false, false, "level28", -1, nullptr},
+        {"fail of level 10", 9, false, false, true, false, nullptr, -1, "不好好学习，在看什么书！"},
+        {"fail of level 26", 25, false, false, true, false, nullptr, -1, "不要紧，再接再厉！"},
+        {"fail of level 25 keeps its own text", 24, false, false, true, false, nullptr, -1, "level 25 wrote this"},
+        {"win of a level with its own sound", 4, false, true, false, true, "level5", 5, nullptr},
+    };
+    for (const ResultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::Options o;
+        if (c.rootSound) o.levelsWithSound = {c.level + 1};
+        Game g(o);
+        if (c.trial) enterAsTrial(g, c.level);
+        else g.playLevel(c.level);
+        ASSERT_TRUE(g.gameMode());
+        const auto before = g.store().entries();
+        std::vector<std::string> pictures;
+        for (size_t i = 0; i < g.sel().btnLevel.size(); ++i) pictures.push_back(g.levelPicture(static_cast<int>(i)));
+        if (c.level == 24) g.gm().txtFailed->text = "level 25 wrote this";
+        g.gm().txtWin->text = "before";
+        const int winStarts = Game::starts(g.gc().audWin), failStarts = Game::starts(g.gc().audFail);
+
+        g.gc().isWin = c.win;
+        g.gc().isFail = c.fail;
+        g.frame();
+
+        EXPECT_FALSE(g.gameMode());
+        EXPECT_FALSE(g.gc().isWin);
+        EXPECT_FALSE(g.gc().isFail);
+        EXPECT_EQ(Game::shown(g.gm().winObj), c.win);
+        EXPECT_EQ(Game::shown(g.gm().failObj), c.failText != nullptr);
+        EXPECT_EQ(g.gm().txtWin->text != "before", c.win);
+        if (c.failText) {
+            EXPECT_EQ(g.gm().txtFailed->text, c.failText);
+        }
+        EXPECT_EQ(Game::starts(g.gc().audFail), failStarts + (c.fail ? 1 : 0));
+        Object* root = g.gc().levelPre.object();
+        ASSERT_NE(root, nullptr);
+        if (c.rootSound) {
+            EXPECT_EQ(root->sound()->startCount(), 1);
+            EXPECT_EQ(Game::starts(g.gc().audWin), winStarts);
+        } else {
+            EXPECT_EQ(Game::starts(g.gc().audWin), winStarts + (c.win ? 1 : 0));
+        }
+        auto after = g.store().entries();
+        if (c.savedKey) {
+            EXPECT_EQ(g.store().getInt(c.savedKey), 1);
+            after.erase(c.savedKey);
+        }
+        EXPECT_EQ(after, before) << "no other key written";
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const int n = static_cast<int>(i);
+            const std::string expected =
+                n == c.pictureIndex ? "levelPic/open/" + std::to_string(n + 1) : pictures[i];
+            EXPECT_EQ(g.levelPicture(n), expected) << "button " << n;
+        }
+
+        // The level still runs under its dialog: what it raises now is dropped.
+        g.gm().txtFailed->text = "unchanged";
+        g.gc().isWin = true;
+        g.gc().isFail = true;
+        g.frame();
+        EXPECT_FALSE(g.gc().isWin);
+        EXPECT_FALSE(g.gc().isFail);
+        EXPECT_EQ(g.gm().txtFailed->text, "unchanged");
+        EXPECT_EQ(Game::starts(g.gc().audFail), failStarts + (c.fail ? 1 : 0));
+    }
+}
+
+TEST(WinFailLoop, WinTextOfTheLevelIsShown) {
+    Game g;
+    g.playLevel(16);
+    g.gc().isWin = true;
+    g.frame();
+    EXPECT_EQ(g.gm().txtWin->text, "谢谢你啊,小姐姐怎么称呼\r\n我叫半月");
+}
+
+TEST(WinFailLoop, FlagRaisedInMenuIsDropped) {
+    Game g;
+    g.toMenu();
+    g.gc().isWin = true;
+    g.gc().isFail = true;
+    g.frame();
+    EXPECT_FALSE(g.gc().isWin);
+    EXPECT_FALSE(g.gc().isFail);
+    EXPECT_FALSE(Game::shown(g.gm().winObj));
+    EXPECT_FALSE(Game::shown(g.gm().failObj));
+    EXPECT_EQ(g.store().getInt("level1"), 0);
+}
+
+// ---- the back key ----
+
+class NoBackKey : public Device {
+public:
+    void openUrl(const std::string&) override {}
+    void quit() override {}
+    void keepAwake(bool) override {}
+    bool hasBackKey() const override { return false; }
+};
+
+TEST(BackKey, EachPanelAnswersItsOwnWay) {
+    struct Case {
+        const char* name;
+        void (*setup)(Game&);
+        bool quits;
+        const char* shownAfter;   // registry panel shown after the press (null: unchanged)
+    };
+    auto menuShown = [](Game& g) { return Game::shown(g.ui().menuPanel); };
+    const Case cases[] = {
+        {"main menu", [](Game& g) { g.toMenu(); }, true, "menu"},
+        {"level selection with its trial offer open",
+         [](Game& g) {
+             g.toSelection();
+             g.sel().btnLevel[5]->click();
+         },
+         false, "menu"},
+        {"credits",
+         [](Game& g) {
+             g.toMenu();
+             g.menu().btnProducer->click();
+             g.frame();
+         },
+         false, "menu"},
+        {"more games",
+         [](Game& g) {
+             g.toMenu();
+             g.menu().btnMoreGame->click();
+             g.frame();
+         },
+         false, "menu"},
+        {"start screen", [](Game& g) { g.frame(10); }, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        c.setup(g);
+        const bool trialOpen = Game::shown(g.sel().samplePlay);
+        const int clicks = Game::starts(g.gc().audClick);
+        g.back();
+        EXPECT_EQ(g.e().quitRequested(), c.quits);
+        if (c.shownAfter) {
+            EXPECT_TRUE(menuShown(g));
+            EXPECT_FALSE(Game::shown(g.ui().choseLevelPanel));
+            EXPECT_FALSE(Game::shown(g.ui().producerPanel));
+            EXPECT_FALSE(Game::shown(g.ui().moreGamePanel));
+        } else {
+            EXPECT_FALSE(menuShown(g));
+        }
+        EXPECT_EQ(Game::shown(g.sel().samplePlay), trialOpen);
+        EXPECT_EQ(Game::starts(g.gc().audClick), clicks);
+        EXPECT_FALSE(g.gameMode());
+        if (!c.quits && c.shownAfter) {
+            g.frame(3);
+            EXPECT_FALSE(g.e().quitRequested()) << "one press, one answer";
+            g.back();
+            EXPECT_TRUE(g.e().quitRequested()) << "the next press quits from the menu";
+        }
+    }
+}
+
+TEST(BackKey, InALevelPausesAndAPressMoreChangesNothing) {
+    struct Case { const char* name; const char* dialog; };
+    const Case cases[] = {{"plain level", nullptr}, {"win dialog up", "winObj"}, {"fail dialog up", "failObj"},
+                          {"hint dialog up", "promptObj"}, {"skip dialog up", "PassLevelObj"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.playLevel(0);
+        if (c.dialog) g.gm().object().findDescendant(c.dialog)->setActive(true);
+        const bool isGame = g.gameMode();
+        g.back();
+        EXPECT_EQ(g.timeScale(), 0.f);
+        EXPECT_TRUE(Game::shown(g.gm().PauseObj));
+        if (c.dialog) {
+            EXPECT_TRUE(g.gm().object().findDescendant(c.dialog)->activeSelf());
+        }
+        EXPECT_EQ(g.gameMode(), isGame);
+        g.e().time().timeScale = 0.5f;
+        g.back();
+        EXPECT_EQ(g.timeScale(), 0.f);
+        EXPECT_TRUE(Game::shown(g.gm().PauseObj));
+        g.gm().btnPauseClose->click();
+        EXPECT_EQ(g.timeScale(), 1.f);
+        EXPECT_FALSE(Game::shown(g.gm().PauseObj));
+        EXPECT_FALSE(g.e().quitRequested());
+    }
+}
+
+TEST(BackKey, NothingAnswersWithoutABackKey) {
+    NoBackKey device;
+    Game::Options o;
+    o.device = &device;
+    Game g(o);
+    g.toMenu();
+    g.back();
+    EXPECT_FALSE(g.e().quitRequested());
+    g.playLevel(0);
+    g.back();
+    EXPECT_FALSE(Game::shown(g.gm().PauseObj));
+    EXPECT_EQ(g.timeScale(), 1.f);
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+// The game panel: status bar, pause and result dialogs, level loading,
+// coins, hints, skipping and the rewards of the video service.
+#include "core_fixture.h"
+
+using namespace tk;
+using namespace tk::testing;
+
+namespace {
+
+Object* dialog(Game& g, const char* name) { return g.gm().object().findDescendant(name); }
+
+void reward(Game& g, const char* placement) {
+    g.e().adverts().show(placement);
+    g.e().adverts().finish(true);
+    g.frame();
+}
+
+TEST(StatusBar, ShowsLevelNumberAndLiveCoins) {
+    Game g;
+    g.playLevel(0);
+    EXPECT_EQ(g.gm().txtLevel->text, "1");
+    g.gc().coin = 123;
+    g.gm().PauseClick();  // dialogs up: still refreshed
+    g.frame();
+    EXPECT_EQ(g.gm().txtCoin->text, "123");
+}
+
+TEST(WinTexts, OutOfRangeLeavesTheLabel) {
+    Game g;
+    struct Case { int i; const char* text; };
+    const Case cases[] = {{-1, "keep"}, {28, "keep"}, {0, "娃他爹：我出差一年媳妇给我生了个娃，真好！"},
+                          {13, "perfect！"}, {20, "So easy"}, {22, "韦太医：啊 没电了"},
+                          {27, "谢谢你喜欢我们的游戏"}};
+    for (const Case& c : cases) {
+        g.gm().txtWin->text = "keep";
+        g.gm().WinText(c.i);
+        EXPECT_EQ(g.gm().txtWin->text, c.text) << "index " << c.i;
+    }
+}
+
+TEST(LevelLoading, CreatesTheRootUnderTheHolderAndClearsTheCatch) {
+    Game g;
+    g.playLevel(3);
+    Object* root = g.gc().levelPre.object();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name, "Level4");
+    EXPECT_EQ(root->parent(), g.holder());
+    EXPECT_EQ(root->position().x, g.holder()->position().x);
+    EXPECT_EQ(root->position().y, g.holder()->position().y);
+
+    g.gc().isCatch = true;  // a drag cut short by the restart
+    g.gm().RestartClick();
+    g.frame();
+    EXPECT_FALSE(g.gc().isCatch);
+    EXPECT_EQ(g.holder()->childCount(), 1);
+    EXPECT_NE(g.gc().levelPre.object(), nullptr);
+}
+
+TEST(LevelLoading, MissingTemplateLoadsNothingAndTheGameGoesOn) {
+    Game g;
+    g.reader->files.erase("Level/Level6.json");
+    g.reader->diskFallback = false;
+    LogCapture log;
+    g.playLevel(5);
+    EXPECT_EQ(g.gc().levelPre.object(), nullptr);
+    EXPECT_EQ(g.holder()->childCount(), 0);
+    EXPECT_TRUE(Game::shown(g.ui().GamePanel));
+    EXPECT_EQ(log.lines.size(), 1u);
+    g.gm().btnPause->click();
+    g.gm().btnPauseChoseLevel->click();
+    g.frame();
+    EXPECT_TRUE(Game::shown(g.ui().choseLevelPanel));
+}
+
+// Which result dialog is up when its buttons are used, and what follows.
+TEST(ResultDialogs, RestartAndNextLevel) {
+    struct Case {
+        const char* name;
+        const char* dialogUp;
+        void (gamePanel::*handler)();
+        bool trial;
+        int level;
+        // expected
+        int levelAfter;
+        bool backToSelection;
+        bool trialAfter;
+    };
+    const Case cases[] = {
+        {"win: next", "winObj", &gamePanel::winNextLevel, false, 3, 4, false, false},
+        {"win: again", "winObj", &gamePanel::winRestart, false, 3, 3, false, false},
+        {"skip-win: next", "passWinObj", &gamePanel::winNextLevel, false, 3, 4, false, false},
+        {"skip-win: again", "passWinObj", &gamePanel::winRestart, false, 3, 3, false, false},
+        {"fail: again", "failObj", &gamePanel::FailRestart, false, 3, 3, false, false},
+        {"trial win: next", "winObj", &gamePanel::winNextLevel, true, 3, 3, true, false},
+        {"trial win: again", "winObj", &gamePanel::winRestart, true, 3, 3, false, true},
+        {"last level: next", "winObj", &gamePanel::winNextLevel, false, 27, 27, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        if (c.trial) {
+            g.toSelection();
+            g.sel().btnLevel[static_cast<size_t>(c.level)]->click();
+            reward(g, "TRY");
+        } else {
+            g.playLevel(c.level);
+        }
+        g.gm().btnPromptCost.object()->setActive(false);  // a revealed hint
+        g.gm().btnPromptOver.object()->setActive(true);
+        if (std::string(c.dialogUp) == "failObj") g.gc().isFail = true;
+        else if (std::string(c.dialogUp) == "winObj") g.gc().isWin = true;
+        else g.gm().PassLevelCost();
+        g.frame();
+        ASSERT_TRUE(dialog(g, c.dialogUp)->activeSelf());
+        Object* oldRoot = g.gc().levelPre.object();
+        const auto savedBefore = g.store().entries();
+        g.e().time().timeScale = 0;
+
+        (g.gm().*c.handler)();
+        g.frame();
+
+        EXPECT_FALSE(dialog(g, c.dialogUp)->activeSelf());
+        EXPECT_EQ(g.gc().level, c.levelAfter);
+        EXPECT_EQ(g.gc().isTest, c.trialAfter);
+        EXPECT_EQ(g.timeScale(), 1.f);
+        EXPECT_FALSE(Game::shown(g.gm().btnPromptOver));
+        EXPECT_TRUE(Game::shown(g.gm().btnPromptCost));
+        EXPECT_EQ(g.store().entries(), savedBefore);
+        EXPECT_NE(g.gc().levelPre.object(), oldRoot);
+        EXPECT_EQ(Game::shown(g.ui().choseLevelPanel), c.backToSelection);
+        EXPECT_EQ(Game::shown(g.ui().GamePanel), !c.backToSelection);
+        EXPECT_EQ(g.gameMode(), !c.backToSelection);
+        if (c.backToSelection) {
+            EXPECT_EQ(g.holder()->childCount(), 0);
+        } else {
+            ASSERT_NE(g.gc().levelPre.object(), nullptr);
+            EXPECT_EQ(g.gc().levelPre.object()->name, "Level" + std::to_string(c.levelAfter + 1));
+            EXPECT_EQ(g.holder()->childCount(), 1);
+            EXPECT_EQ(g.gm().txtLevel->text, std::to_string(c.levelAfter + 1));
+        }
+        EXPECT_FALSE(g.reader->wasAsked("Level/Level29.json"));
+        if (c.trial && c.backToSelection) {
+            EXPECT_FALSE(Game::shown(g.gm().btnPassLevel));
+        }
+    }
+}
+
+TEST(PauseDialog, UnderAResultDialog) {
+    struct Case { const char* name; bool win; void (gamePanel::*handler)(); bool leaves; };
+    const Case cases[] = {{"restart under win", true, &gamePanel::RestartClick, false},
+                          {"restart under fail", false, &gamePanel::RestartClick, false},
+                          {"selection under win", true, &gamePanel::ChoseLevelClick, true},
+                          {"selection under fail", false, &gamePanel::ChoseLevelClick, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.playLevel(2);
+        (c.win ? g.gc().isWin : g.gc().isFail) = true;
+        g.frame();
+        Ref<Object> result = c.win ? g.gm().winObj : g.gm().failObj;
+        ASSERT_TRUE(Game::shown(result));
+        g.gm().PauseClick();
+        EXPECT_EQ(g.timeScale(), 0.f);
+        (g.gm().*c.handler)();
+        g.frame();
+        EXPECT_TRUE(Game::shown(result)) << "only its own buttons close it";
+        EXPECT_FALSE(Game::shown(g.gm().PauseObj));
+        EXPECT_EQ(g.timeScale(), 1.f);
+        EXPECT_EQ(g.gameMode(), !c.leaves);
+        EXPECT_EQ(Game::shown(g.ui().choseLevelPanel), c.leaves);
+        EXPECT_EQ(g.holder()->childCount(), c.leaves ? 0 : 1);
+        if (c.leaves) {
+            g.sel().btnLevel[0]->click();
+            g.frame();
+            EXPECT_TRUE(Game::shown(result)) << "still up over the next level";
+        }
+    }
+}
+
+// ---- coins, hints, skipping ----
+
+TEST(Thresholds, HintAndSkipDialogsByPurse) {
+    struct Case { int coin; void (gamePanel::*click)(); const char* opens; const char* notOpened; int saved; };
+    const Case cases[] = {
+        {9, &gamePanel::PromptClick, "UnPromptObj", "promptObj", 20},
+        {10, &gamePanel::PromptClick, "promptObj", "UnPromptObj", 20},
+        {14, &gamePanel::PassLevelClick, "unPassLevelObj", "PassLevelObj", 20},
+        {15, &gamePanel::PassLevelClick, "PassLevelObj", "unPassLevelObj", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coin);
+        Game g;
+        g.playLevel(1);
+        g.gc().coin = c.coin;
+        (g.gm().*c.click)();
+        EXPECT_TRUE(dialog(g, c.opens)->activeSelf());
+        EXPECT_FALSE(dialog(g, c.notOpened)->activeSelf());
+        EXPECT_EQ(g.timeScale(), 0.f);
+        EXPECT_EQ(g.gc().coin, c.coin);
+        EXPECT_EQ(g.store().getInt("coin"), c.saved);
+    }
+}
+
+TEST(Hint, BoughtOnceThenFreeUntilANewPlay) {
+    Game g;
+    g.playLevel(1);
+    g.gc().coin = 10;
+    g.gm().btnPrompt->click();
+    g.gm().btnPromptCost->click();
+    g.frame();
+    EXPECT_EQ(g.gc().coin, 0);
+    EXPECT_EQ(g.store().getInt("coin"), 0);
+    EXPECT_EQ(g.gm().txtPrompt->text, "这娃想听摇篮曲了");
+    EXPECT_TRUE(Game::shown(g.gm().promptObj)) << "stays open";
+    EXPECT_FALSE(Game::shown(g.gm().btnPromptCost));
+    EXPECT_TRUE(Game::shown(g.gm().btnPromptOver));
+    EXPECT_EQ(g.timeScale(), 1.f);
+
+    g.gm().btnPromptOver->click();
+    EXPECT_FALSE(Game::shown(g.gm().promptObj));
+    g.gm().btnPrompt->click();  // 0 coins, but revealed
+    g.frame();
+    EXPECT_TRUE(Game::shown(g.gm().promptObj));
+    EXPECT_FALSE(Game::shown(g.gm().UnPromptObj));
+    EXPECT_FALSE(Game::shown(g.gm().btnPromptCost));
+    EXPECT_EQ(g.gc().coin, 0);
+    g.gm().PromptClose();
+
+    g.gm().RestartClick();  // a new play clears the mark
+    g.frame();
+    g.gm().PromptClick();
+    EXPECT_TRUE(Game::shown(g.gm().UnPromptObj));
+    EXPECT_FALSE(Game::shown(g.gm().promptObj));
+}
+
+TEST(Hint, PictureHintsReplaceTheText) {
+    struct Case { int level; Ref<Image> gamePanel::*picture; };
+    const Case cases[] = {{6, &gamePanel::imgLevel7}, {12, &gamePanel::imgLevel13},
+                          {17, &gamePanel::imgLevel18}, {19, &gamePanel::imgLevel20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Game g;
+        g.playLevel(c.level);
+        g.gm().txtPrompt->text = "before";
+        g.gm().PromptClick();
+        g.gm().PromptCost();
+        EXPECT_TRUE(Game::shown(g.gm().*c.picture));
+        EXPECT_FALSE(Game::shown(g.gm().txtPrompt));
+        EXPECT_EQ(g.gm().txtPrompt->text, "before");
+        g.gm().PromptClose();
+        EXPECT_FALSE(Game::shown(g.gm().*c.picture));
+        EXPECT_TRUE(Game::shown(g.gm().txtPrompt));
+    }
+    Game g;
+    g.gm().txtPrompt->text = "keep";
+    g.gm().PromptText(-1);
+    g.gm().PromptText(28);
+    EXPECT_EQ(g.gm().txtPrompt->text, "keep");
+}
+
+TEST(Skip, CountsLikeAWin) {
+    Game g;
+    g.playLevel(4);
+    g.gc().coin = 15;
+    g.gm().btnPromptCost.object()->setActive(false);
+    g.gm().btnPromptOver.object()->setActive(true);
+    g.gm().btnPassLevel->click();
+    ASSERT_TRUE(Game::shown(g.gm().PassLevelObj));
+    g.gm().btnPassLevelCost->click();
+    EXPECT_EQ(g.gc().coin, 0);
+    EXPECT_EQ(g.store().getInt("coin"), 0);
+    EXPECT_EQ(g.store().getInt("level5"), 1);
+    EXPECT_EQ(g.levelPicture(5), "levelPic/open/6");
+    EXPECT_FALSE(Game::shown(g.gm().PassLevelObj));
+    EXPECT_TRUE(Game::shown(g.gm().passWinObj));
+    EXPECT_FALSE(Game::shown(g.gm().btnPromptOver));
+    EXPECT_FALSE(g.gameMode());
+    EXPECT_EQ(g.timeScale(), 1.f);
+    g.gc().isWin = true;  // the level's own flag now counts for nothing
+    g.frame();
+    EXPECT_FALSE(Game::shown(g.gm().winObj));
+    EXPECT_TRUE(Game::shown(g.gm().btnPromptCost));
+}
+
+// ---- rewards ----
+
+TEST(Rewards, GrantedByTheDialogShown) {
+    struct Case {
+        const char* name;
+        int coin;
+        void (gamePanel::*open)();
+        const char* placement;
+        int coinAfter, savedAfter;
+        const char* shownAfter;
+        const char* hiddenAfter;
+    };
+    const Case cases[] = {
+        {"coin dialog", 3, &gamePanel::AddCoinClick, "COINS", 13, 13, nullptr, "AddCoinObj"},
+        {"skip-advert from 4", 4, &gamePanel::PassLevelClick, "SIPK", 14, 14, "unPassLevelObj", "PassLevelObj"},
+        {"skip-advert from 14", 14, &gamePanel::PassLevelClick, "SIPK", 24, 24, "PassLevelObj", "unPassLevelObj"},
+        {"hint-advert", 5, &gamePanel::PromptClick, "TIP", 5, 20, "promptObj", "UnPromptObj"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.playLevel(2);
+        g.gc().coin = c.coin;
+        (g.gm().*c.open)();
+        g.frame();
+        reward(g, c.placement);
+        EXPECT_EQ(g.gc().coin, c.coinAfter);
+        EXPECT_EQ(g.store().getInt("coin"), c.savedAfter);
+        if (c.shownAfter) {
+            EXPECT_TRUE(dialog(g, c.shownAfter)->activeSelf());
+        }
+        EXPECT_FALSE(dialog(g, c.hiddenAfter)->activeSelf());
+        g.frame();
+        EXPECT_EQ(g.gm().txtCoin->text, std::to_string(c.coinAfter));
+        if (std::string(c.placement) == "TIP") {
+            EXPECT_EQ(g.gm().txtPrompt->text, "让娃儿他爹踩到香蕉皮");
+            EXPECT_TRUE(Game::shown(g.gm().btnPromptOver));
+            EXPECT_FALSE(Game::shown(g.gm().btnPromptCost));
+            EXPECT_EQ(g.timeScale(), 0.f);
+        }
+    }
+}
+
+TEST(Rewards, NothingShownNothingChanges) {
+    Game g;
+    g.playLevel(2);
+    g.gc().coin = 7;
+    const auto saved = g.store().entries();
+    g.gc().actionForRewardLoadSuccess("COINS", "");
+    g.frame();
+    EXPECT_EQ(g.gc().coin, 7);
+    EXPECT_EQ(g.store().entries(), saved);
+    EXPECT_FALSE(g.gc().isTest);
+    EXPECT_FALSE(Game::shown(g.gm().promptObj));
+    EXPECT_FALSE(Game::shown(g.gm().PassLevelObj));
+    EXPECT_TRUE(Game::shown(g.ui().GamePanel));
+}
+
+TEST(Rewards, TrialIntoAnOccupiedHolderCreatesNoSecondLevel) {
+    Game g;
+    g.toSelection();
+    g.gc().level = 0;
+    g.gc().loadLevel();  // something still under the holder
+    g.sel().btnLevel[9]->click();
+    reward(g, "TRY");
+    EXPECT_TRUE(Game::shown(g.ui().GamePanel));
+    EXPECT_FALSE(Game::shown(g.ui().choseLevelPanel));
+    EXPECT_FALSE(Game::shown(g.sel().samplePlay));
+    EXPECT_FALSE(Game::shown(g.gm().btnPassLevel));
+    EXPECT_EQ(g.holder()->childCount(), 1);
+    EXPECT_TRUE(g.gc().isTest);
+    EXPECT_TRUE(g.gameMode());
+    EXPECT_EQ(g.gc().level, 9);
+}
+
+TEST(Adverts, NotReadyShowsTheNoAdvertDialog) {
+    struct Case { void (gamePanel::*open)(); void (gamePanel::*watch)(); const char* under; float scale; };
+    const Case cases[] = {{&gamePanel::PromptClick, &gamePanel::UnPromptClick, "UnPromptObj", 0.f},
+                          {&gamePanel::PassLevelClick, &gamePanel::UnPassLevelAdv, "unPassLevelObj", 0.f},
+                          {&gamePanel::AddCoinClick, &gamePanel::AddCoinAdv, "AddCoinObj", 1.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.under);
+        Game g;
+        g.playLevel(1);
+        g.gc().coin = 0;
+        g.e().adverts().setReady(false);
+        (g.gm().*c.open)();
+        const int clicks = Game::starts(g.gc().audClick);
+        (g.gm().*c.watch)();
+        EXPECT_TRUE(Game::shown(g.gm().NoAdvObj));
+        EXPECT_EQ(g.timeScale(), c.scale);
+        g.gm().btnNoAdvClose->click();
+        EXPECT_FALSE(Game::shown(g.gm().NoAdvObj));
+        EXPECT_TRUE(dialog(g, c.under)->activeSelf());
+        if (c.under == std::string("AddCoinObj")) {
+            EXPECT_EQ(Game::starts(g.gc().audClick), clicks) << "no click sound";
+        }
+    }
+}
+
+}  // namespace

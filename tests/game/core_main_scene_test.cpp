@@ -1,0 +1,170 @@
+// The real main scene against what the controller and the panels expect of
+// it: every reference wired, each control inside the dialog it belongs to,
+// the state as loaded, and one road from the splash into a level and back.
+#include <filesystem>
+
+#include "core_fixture.h"
+
+using namespace tk;
+using namespace tk::testing;
+
+namespace {
+
+bool haveMainScene() { return std::filesystem::exists(kContent + "/main.json"); }
+
+Game::Options realScene() {
+    Game::Options o;
+    o.realScene = true;
+    return o;
+}
+
+bool inside(Object* o, Object* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+std::vector<std::string> unwired(const Component& c) {
+    std::vector<std::string> out;
+    for (auto& f : c.type().fields)
+        if (f.isPublic && f.isReference && !f.wired(c)) out.push_back(c.type().name + "." + f.name);
+    return out;
+}
+
+TEST(MainScene, WiredAsTheCodeExpects) {
+    if (!haveMainScene()) GTEST_SKIP() << "content/main.json not written yet";
+    LogCapture log;
+    Game g(realScene());
+    ASSERT_TRUE(g.loaded) << (log.lines.empty() ? "" : log.lines.front());
+    ASSERT_NE(gameController::instance, nullptr);
+    ASSERT_NE(UIController::instance, nullptr);
+    ASSERT_NE(g.ui().gm.get(), nullptr) << "gamePanel must sit on the registry's own object";
+    ASSERT_NE(g.ui().choselevel.get(), nullptr) << "closeLevelPanel must sit on the registry's own object";
+
+    std::vector<std::string> missing;
+    for (Component* c : g.e().scene().componentsInOrder())
+        for (auto& m : unwired(*c)) missing.push_back(m);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+
+    UIController& ui = g.ui();
+    // As loaded: the registry shown, the five panels hidden, the splash up.
+    EXPECT_TRUE(ui.object().activeInHierarchy());
+    for (auto* p : {&ui.menuPanel, &ui.GamePanel, &ui.producerPanel, &ui.choseLevelPanel, &ui.moreGamePanel})
+        EXPECT_FALSE(Game::shown(*p)) << p->object()->name << " shown at start";
+    Component* splash = g.e().scene().firstComponent("startPanel");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->object().activeInHierarchy());
+    EXPECT_TRUE(ui.level.object() && ui.level.object()->childCount() == 0);
+
+    gamePanel& gm = g.gm();
+    struct Within { const char* field; Object* obj; Object* dialog; };
+    const Within within[] = {
+        {"btnPassLevel", gm.btnPassLevel.object(), ui.GamePanel.object()},
+        {"btnPause", gm.btnPause.object(), ui.GamePanel.object()},
+        {"btnPrompt", gm.btnPrompt.object(), ui.GamePanel.object()},
+        {"txtCoin", gm.txtCoin.object(), ui.GamePanel.object()},
+        {"btnAddCoin", gm.btnAddCoin.object(), ui.GamePanel.object()},
+        {"txtLevel", gm.txtLevel.object(), ui.GamePanel.object()},
+        {"btnNoAdvClose", gm.btnNoAdvClose.object(), gm.NoAdvObj.object()},
+        {"btnPromptClose", gm.btnPromptClose.object(), gm.promptObj.object()},
+        {"btnPromptCost", gm.btnPromptCost.object(), gm.promptObj.object()},
+        {"btnPromptOver", gm.btnPromptOver.object(), gm.promptObj.object()},
+        {"txtPrompt", gm.txtPrompt.object(), gm.promptObj.object()},
+        {"imgLevel7", gm.imgLevel7.object(), gm.promptObj.object()},
+        {"imgLevel13", gm.imgLevel13.object(), gm.promptObj.object()},
+        {"imgLevel18", gm.imgLevel18.object(), gm.promptObj.object()},
+        {"imgLevel20", gm.imgLevel20.object(), gm.promptObj.object()},
+        {"btnUnPromptClose", gm.btnUnPromptClose.object(), gm.UnPromptObj.object()},
+        {"btnUnPromptAdv", gm.btnUnPromptAdv.object(), gm.UnPromptObj.object()},
+        {"btnPassLevelClose", gm.btnPassLevelClose.object(), gm.PassLevelObj.object()},
+        {"btnPassLevelCost", gm.btnPassLevelCost.object(), gm.PassLevelObj.object()},
+        {"btnUnPassClose", gm.btnUnPassClose.object(), gm.unPassLevelObj.object()},
+        {"btnUnPassAdv", gm.btnUnPassAdv.object(), gm.unPassLevelObj.object()},
+        {"btnPauseChoseLevel", gm.btnPauseChoseLevel.object(), gm.PauseObj.object()},
+        {"btnPauseRestart", gm.btnPauseRestart.object(), gm.PauseObj.object()},
+        {"btnPauseClose", gm.btnPauseClose.object(), gm.PauseObj.object()},
+        {"btnWinRestart", gm.btnWinRestart.object(), gm.winObj.object()},
+        {"btnWinNextLevel", gm.btnWinNextLevel.object(), gm.winObj.object()},
+        {"txtWin", gm.txtWin.object(), gm.winObj.object()},
+        {"txtFailed", gm.txtFailed.object(), gm.failObj.object()},
+        {"btnFailRestart", gm.btnFailRestart.object(), gm.failObj.object()},
+        {"btnPassWR", gm.btnPassWR.object(), gm.passWinObj.object()},
+        {"btnPassWN", gm.btnPassWN.object(), gm.passWinObj.object()},
+        {"btnAddCoinClose", gm.btnAddCoinClose.object(), gm.AddCoinObj.object()},
+        {"btnAddCoinAdv", gm.btnAddCoinAdv.object(), gm.AddCoinObj.object()},
+        {"promptObj", gm.promptObj.object(), ui.GamePanel.object()},
+        {"PauseObj", gm.PauseObj.object(), ui.GamePanel.object()},
+        {"winObj", gm.winObj.object(), ui.GamePanel.object()},
+        {"failObj", gm.failObj.object(), ui.GamePanel.object()},
+        {"btnClose", g.sel().btnClose.object(), ui.choseLevelPanel.object()},
+        {"btnLeft", g.sel().btnLeft.object(), ui.choseLevelPanel.object()},
+        {"btnRight", g.sel().btnRight.object(), ui.choseLevelPanel.object()},
+        {"page", g.sel().page.object(), ui.choseLevelPanel.object()},
+        {"samplePlay", g.sel().samplePlay.object(), ui.choseLevelPanel.object()},
+        {"btnAdv", g.sel().btnAdv.object(), g.sel().samplePlay.object()},
+        {"btnSampleClose", g.sel().btnSampleClose.object(), g.sel().samplePlay.object()},
+        {"closeLevelPanel.btnNoAdvClose", g.sel().btnNoAdvClose.object(), g.sel().NoAdvObj.object()},
+    };
+    for (const Within& w : within) {
+        ASSERT_NE(w.obj, nullptr) << w.field;
+        EXPECT_TRUE(inside(w.obj, w.dialog)) << w.field << " (node " << w.obj->name << ") is not inside "
+                                             << (w.dialog ? w.dialog->name : "null");
+    }
+    for (Ref<Object>* d : {&gm.promptObj, &gm.UnPromptObj, &gm.PassLevelObj, &gm.unPassLevelObj, &gm.PauseObj,
+                           &gm.winObj, &gm.failObj, &gm.passWinObj, &gm.AddCoinObj, &gm.NoAdvObj,
+                           &g.sel().samplePlay, &g.sel().NoAdvObj})
+        EXPECT_FALSE(d->object()->activeSelf()) << d->object()->name << " shown at start";
+    for (auto* r : {&gm.imgLevel7, &gm.imgLevel13, &gm.imgLevel18, &gm.imgLevel20})
+        EXPECT_FALSE(r->object()->activeSelf()) << r->object()->name << " shown at start";
+    EXPECT_FALSE(gm.btnPromptOver.object()->activeSelf());
+
+    ASSERT_EQ(g.sel().btnLevel.size(), 28u);
+    ASSERT_GE(g.sel().txtLevelName.size(), g.sel().btnLevel.size());
+    for (size_t i = 0; i < g.sel().btnLevel.size(); ++i) {
+        Object* b = g.sel().btnLevel[i].object();
+        EXPECT_TRUE(b->image() != nullptr) << "level button " << i << " has no image for its picture";
+        EXPECT_TRUE(inside(b, g.sel().page.object())) << "level button " << i << " is not on the page strip";
+    }
+
+    // The three menu components: their object must be shown while their panel is.
+    struct Host { const char* cls; Object* panel; };
+    const Host hosts[] = {{"menuPanel", ui.menuPanel.object()}, {"producerPanel", ui.producerPanel.object()},
+                          {"moreGamePanel", ui.moreGamePanel.object()}};
+    for (const Host& h : hosts) {
+        Component* c = g.e().scene().firstComponent(h.cls);
+        ASSERT_NE(c, nullptr) << h.cls;
+        EXPECT_TRUE(inside(h.panel, &c->object()) || inside(&c->object(), h.panel))
+            << h.cls << " sits on " << c->object().name << ", which is neither the panel nor one of its ancestors";
+    }
+}
+
+TEST(MainScene, FromTheSplashIntoLevelOneAndBack) {
+    if (!haveMainScene()) GTEST_SKIP() << "content/main.json not written yet";
+    Game g(realScene());
+    ASSERT_TRUE(g.loaded);
+    g.toMenu();
+    ASSERT_TRUE(Game::shown(g.ui().menuPanel));
+    g.toSelection();
+    ASSERT_TRUE(Game::shown(g.ui().choseLevelPanel));
+    EXPECT_EQ(g.sel().txtLevelName[0]->text, "关卡1");
+    const int clicks = Game::starts(g.gc().audClick);
+    g.sel().btnLevel[0]->click();
+    g.frame();
+    EXPECT_EQ(Game::starts(g.gc().audClick), clicks + 1);
+    EXPECT_TRUE(Game::shown(g.ui().GamePanel));
+    EXPECT_TRUE(g.gameMode());
+    EXPECT_EQ(g.gm().txtLevel->text, "1");
+    EXPECT_EQ(g.gm().txtCoin->text, "20");
+    g.back();
+    EXPECT_TRUE(Game::shown(g.gm().PauseObj));
+    g.gm().btnPauseChoseLevel->click();
+    g.frame();
+    EXPECT_TRUE(Game::shown(g.ui().choseLevelPanel));
+    g.back();
+    EXPECT_TRUE(Game::shown(g.ui().menuPanel));
+    EXPECT_FALSE(g.e().quitRequested());
+    g.back();
+    EXPECT_TRUE(g.e().quitRequested());
+}
+
+}  // namespace
