@@ -15,7 +15,7 @@ unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 "$tricks" --store "$store" & pid=\$!
 for i in \$(seq 1 50); do
-  win=\$(xdotool search --name "二十八个套路" 2>/dev/null | head -n 1)
+  win=\$(xdotool search --onlyvisible --pid \$pid 2>/dev/null | head -n 1)
   [ -n "\$win" ] && break; sleep 0.2
 done
 [ -n "\$win" ] || { echo "window_smoke: no window"; kill \$pid; exit 1; }

@@ -24,9 +24,9 @@ run_one() {
   args=$(directive args "$s")
   want=$(directive exit "$s"); want=${want:-0}
   local errs="$out/$name.stderr"
-  (cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tricks" --headless --store "$store" $args --script "$s") 2> >(tee "$errs" >&2)
+  (cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tricks" --headless --store "$store" $args --script "$s") 2>"$errs"
   local rc=$?
-  wait
+  cat "$errs" >&2
   if [ "$rc" != "$want" ]; then
     echo "run_play: $s exited $rc, expected $want" >&2
     return 1

@@ -31,7 +31,8 @@ public:
     void onPointerUp(const PointerEvent&) override;
 
     template <class T> static void describeDrag(Fields<T>& f) {
-        f.priv("startPos", &T::startPos).priv("isMoved", &T::isMoved);
+        f.priv("startPos", static_cast<Vec3 T::*>(&T::startPos))
+            .priv("isMoved", static_cast<bool T::*>(&T::isMoved));
     }
 };
 

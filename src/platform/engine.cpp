@@ -118,7 +118,7 @@ bool contains(const Object& o, Vec3 p) {
 }
 
 void hitWalk(Object& o, Vec3 p, Object*& top, Object* skip) {
-    if (!o.activeSelf() || &o == skip) return;
+    if (!o.activeSelf() || &o == skip || o.destroyRequested()) return;
     if (takesPresses(o) && contains(o, p)) top = &o;
     for (auto* c : o.children()) hitWalk(*c, p, top, skip);
 }
@@ -281,8 +281,12 @@ void Engine::syncBodies() {
             return;
         }
         // Code moved a physics body: it jumps there.
-        if ((pos - c->lastSynced).sqrMagnitude() > 1e-6f || std::fabs(angle - c->lastSyncedAngle) > 1e-3f)
+        if ((pos - c->lastSynced).sqrMagnitude() > 1e-6f ||
+            std::fabs(std::remainder(angle - c->lastSyncedAngle, 360.0f)) > 1e-3f) {
             physics_->setTransform(c->bodyId, pos, angle);
+            c->lastSynced = pos;
+            c->lastSyncedAngle = angle;
+        }
         if (b->setVelocityRequested) physics_->setVelocity(c->bodyId, b->velocity);
         if (b->gravityScaleDirty) physics_->setGravityScale(c->bodyId, b->gravityScale);
         if (b->hasForce) physics_->addForce(c->bodyId, b->force);
@@ -301,8 +305,11 @@ void Engine::pullDynamicBodies() {
         p.z = o.position().z;
         o.setPosition(p);
         if (!b->fixedRotation) {
-            Vec3 e = o.eulerAngles();
-            o.setEulerAngles({e.x, e.y, physics_->angle(c->bodyId)});
+            // Only the turn the simulation made, about the canvas normal:
+            // writing its angle into Euler z would flip a mirrored object.
+            float turn = physics_->angle(c->bodyId) - c->lastSyncedAngle;
+            turn = std::remainder(turn, 360.0f);
+            if (std::fabs(turn) > 1e-4f) o.setRotation(Quat::fromEuler({0, 0, turn}) * o.rotation());
         }
         b->velocity = physics_->velocity(c->bodyId);
         c->lastSynced = o.position();
@@ -317,7 +324,7 @@ void Engine::deliverContacts() {
         for (int side = 0; side < 2; ++side) {
             Object* self = (side == 0 ? ia : ib)->second.get();
             Object* other = (side == 0 ? ib : ia)->second.get();
-            if (!self || !other || !self->activeInHierarchy()) continue;
+            if (!self || !other || !self->activeInHierarchy() || self->destroyRequested()) continue;
             std::vector<Component*> list;
             for (auto& c : self->components()) list.push_back(c.get());
             for (auto* c : list) {

@@ -13,7 +13,9 @@ std::string objectNameOf(Object* o) { return o ? o->name : ""; }
 
 Engine& Component::engine() const { return object_->engine(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_ && !object_->destroyRequested() && object_->activeInHierarchy();
+}
 
 Object::~Object() = default;
 

@@ -45,8 +45,15 @@ Object* Scene::get(const ObjectHandle& h) const {
 
 void Scene::destroy(Object* o) {
     if (!o || o->destroyRequested_) return;
-    o->destroyRequested_ = true;
+    markDestroyRequested(*o);
     pendingDestroy_.push_back(o);
+}
+
+// A tree on its way out takes no further part in the frame: a level root
+// destroyed by a restart must not raise its old result after the restart.
+void Scene::markDestroyRequested(Object& o) {
+    o.destroyRequested_ = true;
+    for (auto* c : o.children_) markDestroyRequested(*c);
 }
 
 void Scene::detach(Object* o) {

@@ -56,6 +56,7 @@ public:
 private:
     friend class Object;
     void detach(Object* o);
+    void markDestroyRequested(Object& o);
     void destroyNow(Object* o);
 
     Engine* engine_;

@@ -335,7 +335,7 @@ TEST_F(EngineTest, EulerAnglesInDegreesRoundTrip) {
     const Case cases[] = {
         {{0, 0, 30}, {0, 0, 30}},     {{0, 0, -90}, {0, 0, 270}}, {{0, 0, 450}, {0, 0, 90}},
         {{10, 20, 30}, {10, 20, 30}}, {{-30, 0, 0}, {330, 0, 0}}, {{0, 135, 0}, {0, 135, 0}},
-        {{45, 60, 75}, {45, 60, 75}},
+        {{45, 60, 75}, {45, 60, 75}}, {{0, 180, 30}, {0, 180, 30}},
     };
     Object& parent = make("Parent");
     parent.localEuler = {0, 0, 40};
@@ -1127,6 +1127,22 @@ TEST_F(EngineTest, AForceActsForOneStep) {
     step(5);
     EXPECT_NEAR(b.velocity.x, 1.0f, 1e-4f) << "no further push";
     EXPECT_NEAR(o.position().x, 300 + 6 * kStep * 1.0f, 1e-3f);
+}
+
+// A mirrored picture (turned 180 degrees about y) stays mirrored, and upright,
+// while the simulation moves its body.
+TEST_F(EngineTest, AMirroredBodyKeepsItsOrientation) {
+    Object& o = make("Fish", {300, 300, 0});
+    o.size = {40, 20};
+    o.localEuler = {0, 180, 0};
+    o.addCollider().trigger = false;
+    o.addBody().gravityScale = 1;
+    step(20);
+    EXPECT_LT(o.position().y, 300);
+    Vec3 right = o.rotation().rotate({1, 0, 0});
+    Vec3 up = o.rotation().rotate({0, 1, 0});
+    expectNear(right, {-1, 0, 0});
+    expectNear(up, {0, 1, 0});
 }
 
 TEST_F(EngineTest, CodeMovingABodyMakesItJump) {
