@@ -66,18 +66,20 @@ TEST_P(ContentTest, LoadsWiredAndComplete) {
 
     std::vector<Object*> all;
     collect(*root, all);
+    auto expectPicture = [&](const std::string& pic, const std::string& what) {
+        EXPECT_TRUE(resourceExists(pic, {".svg", ".png"})) << path << ": " << what << " names a missing picture " << pic;
+    };
     for (Object* o : all) {
-        if (Image* im = o->image(); im && !im->picture.empty())
-            EXPECT_TRUE(resourceExists(im->picture.path, {".svg", ".png"}))
-                << path << ": node " << o->name << " shows a missing picture " << im->picture.path;
-        if (Sound* s = o->sound(); s && !s->clip.empty())
+        if (Image* im = o->image(); im && !im->picture.empty()) expectPicture(im->picture.path, "node " + o->name);
+        if (Sound* s = o->sound(); s && !s->clip.empty()) {
             EXPECT_TRUE(resourceExists(s->clip, {".json", ".wav", ".ogg"}))
                 << path << ": node " << o->name << " plays a missing sound " << s->clip;
-        if (Animator* a = o->animator())
+        }
+        if (Animator* a = o->animator()) {
             for (auto& clip : a->clips)
                 for (auto& k : clip.keys)
-                    if (k.hasPicture)
-                        EXPECT_TRUE(resourceExists(k.picture, {".svg", ".png"})) << path << ": animation picture " << k.picture;
+                    if (k.hasPicture) expectPicture(k.picture, "an animation of " + o->name);
+        }
         for (auto& c : o->components()) {
             for (auto& f : c->type().fields) {
                 if (!f.isPublic || !f.isReference) continue;
@@ -85,12 +87,10 @@ TEST_P(ContentTest, LoadsWiredAndComplete) {
                 if (kSetByCode.count(id)) continue;
                 EXPECT_TRUE(f.wired(*c)) << path << ": node " << o->name << ": " << id << " is not wired";
                 Value v = f.get(*c);
-                if (f.kind == "picture" && v.kind == Value::Kind::String)
-                    EXPECT_TRUE(resourceExists(v.s, {".svg", ".png"})) << path << ": " << id << " names a missing picture " << v.s;
-                if (f.kind == "list")
-                    for (auto& e : v.list)
-                        if (e.kind == Value::Kind::String && e.s.find('/') != std::string::npos)
-                            EXPECT_TRUE(resourceExists(e.s, {".svg", ".png"})) << path << ": " << id << " names a missing picture " << e.s;
+                if (f.kind == "picture" && v.kind == Value::Kind::String) expectPicture(v.s, id);
+                if (f.kind != "list") continue;
+                for (auto& e : v.list)
+                    if (e.kind == Value::Kind::String && e.s.find('/') != std::string::npos) expectPicture(e.s, id);
             }
         }
     }
