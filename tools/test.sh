@@ -16,5 +16,6 @@ fi
 cmake -S "$here" -B "$dir" -DTRICKS_WERROR=ON "${extra[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+# A sanitizer finding must not pass for a script that expects exit status 1.
+export ASAN_OPTIONS=detect_leaks=0:exitcode=86 UBSAN_OPTIONS=exitcode=87:print_stacktrace=1
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
