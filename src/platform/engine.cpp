@@ -78,6 +78,12 @@ void Engine::runFrame(float realDeltaSeconds) {
 
     adverts_.deliverRewards();
     dispatchPointers();
+    // While the video screen is up it is the only thing the player sees,
+    // so the back key is its own and no panel beneath answers it.
+    if (adverts_.showing() && input_.backPressed()) {
+        adverts_.closeByBackKey();
+        input_.consumeBack();
+    }
     stepPhysics();
     scene_->updateComponents();
     scene_->forEachObject([&](Object& o) {

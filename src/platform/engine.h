@@ -54,6 +54,8 @@ public:
     const std::string& placement() const { return placement_; }
     // Ends the video: with the reward (queued for the next frame) or without.
     void finish(bool rewarded);
+    // The back key closes the video screen, as on a phone.
+    void closeByBackKey() { finish(watched_); }
     void update(float unscaledDt);       // countdown
     void deliverRewards();               // between frames
     float remaining() const { return remaining_; }

@@ -32,6 +32,7 @@ public:
     Vec3 primaryPosition() const { return {primaryPos_.x, primaryPos_.y, 0}; }
     Vec3 accelerometer() const { return accel_; }   // units of gravity
     bool backPressed() const { return backThisFrame_; }
+    void consumeBack() { backThisFrame_ = false; }  // an overlay answered it
     Orientation orientation() const { return orientation_; }
     bool isPortrait() const {
         return orientation_ == Orientation::Portrait || orientation_ == Orientation::PortraitUpsideDown;

@@ -109,8 +109,9 @@ void Scene::registerComponent(Component& c) {
 }
 
 void Scene::runCreateHooks(Object& root) {
-    if (!root.activeSelf()) return;
-    // Children first would surprise: parents are created before children.
+    // Parents are created before children. A hook may hide things as it
+    // goes (a panel hiding the others): what is hidden by then waits.
+    if (!root.activeInHierarchy()) return;
     for (size_t i = 0; i < root.components_.size(); ++i) {
         Component* c = root.components_[i].get();
         if (!c->created_) {

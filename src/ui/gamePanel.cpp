@@ -315,9 +315,23 @@ void gamePanel::PromptClick() {
     click();
     gameController* c = gc();
     // A hint already revealed in this play opens again for free.
-    if ((c && c->coin > 9) || isShown(btnPromptOver)) setShown(promptObj, true);
-    else setShown(UnPromptObj, true);
+    bool revealed = isShown(btnPromptOver);
+    if ((c && c->coin > 9) || revealed) {
+        setShown(promptObj, true);
+        showHintOrOffer(revealed);
+    } else {
+        setShown(UnPromptObj, true);
+    }
     setTimeScale(*this, 0);
+}
+
+// The label keeps whatever it showed last, which may be a hint paid for in
+// an earlier play: until this play's hint is revealed it offers the hint
+// instead, and once revealed the hint (a picture hint too) shows again.
+void gamePanel::showHintOrOffer(bool revealed) {
+    gameController* c = gc();
+    if (revealed && c) PromptText(c->level);
+    else if (txtPrompt) txtPrompt->text = kHintOffer;
 }
 
 void gamePanel::PromptCost() {

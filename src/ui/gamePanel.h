@@ -73,6 +73,8 @@ public:
     void FailRestart();
     // Hints.
     void PromptClick();
+    void showHintOrOffer(bool revealed);
+    static constexpr const char* kHintOffer = "花费10金币查看本关提示";
     void PromptCost();
     void PromptClose();
     void UnPromptClose();

@@ -241,8 +241,8 @@ TEST(Hint, PictureHintsReplaceTheText) {
         SCOPED_TRACE(c.level);
         Game g;
         g.playLevel(c.level);
-        g.gm().txtPrompt->text = "before";
         g.gm().PromptClick();
+        g.gm().txtPrompt->text = "before";
         g.gm().PromptCost();
         EXPECT_TRUE(Game::shown(g.gm().*c.picture));
         EXPECT_FALSE(Game::shown(g.gm().txtPrompt));
@@ -256,6 +256,37 @@ TEST(Hint, PictureHintsReplaceTheText) {
     g.gm().PromptText(-1);
     g.gm().PromptText(28);
     EXPECT_EQ(g.gm().txtPrompt->text, "keep");
+}
+
+// The label would otherwise show the last hint paid for, maybe in an earlier
+// play: until this play's hint is revealed the dialog offers it instead.
+TEST(Hint, OffersUntilRevealedThenShowsItAgain) {
+    {
+        Game g;
+        g.playLevel(0);
+        g.gc().coin = 20;
+        g.gm().txtPrompt->text = "想办法喊来王太医";  // left from an earlier play
+        g.gm().PromptClick();
+        EXPECT_EQ(g.gm().txtPrompt->text, gamePanel::kHintOffer);
+        g.gm().PromptCost();
+        EXPECT_EQ(g.gm().txtPrompt->text, "想办法喊来王太医");
+        g.gm().PromptClose();
+        g.gm().txtPrompt->text = "";
+        g.gm().PromptClick();
+        EXPECT_EQ(g.gm().txtPrompt->text, "想办法喊来王太医");
+        EXPECT_EQ(g.gc().coin, 10);
+    }
+    // A picture hint shows its picture again when the dialog reopens.
+    Game p;
+    p.playLevel(6);
+    p.gc().coin = 20;
+    p.gm().PromptClick();
+    p.gm().PromptCost();
+    p.gm().PromptClose();
+    EXPECT_FALSE(Game::shown(p.gm().imgLevel7));
+    p.gm().PromptClick();
+    EXPECT_TRUE(Game::shown(p.gm().imgLevel7));
+    EXPECT_FALSE(Game::shown(p.gm().txtPrompt));
 }
 
 TEST(Skip, CountsLikeAWin) {

@@ -177,10 +177,21 @@ public:
     int amount = 0;
 };
 
+// Hides an object when it is created.
+class Hider : public Component {
+public:
+    static constexpr const char* kName = "Hider";
+    static void describe(Fields<Hider>& f) { f.pub("target", &Hider::target); }
+    Ref<Object> target;
+    void onCreate() override {
+        if (Object* o = target.object()) o->setActive(false);
+    }
+};
+
 const ComponentTable& table() {
     static const ComponentTable t = [] {
         ComponentTable c;
-        c.add<Life>().add<Touch>().add<Hover>().add<Contact>().add<Drag>().add<Poll>().add<Linker>();
+        c.add<Life>().add<Touch>().add<Hover>().add<Contact>().add<Drag>().add<Poll>().add<Linker>().add<Hider>();
         return c;
     }();
     return t;
@@ -564,6 +575,22 @@ TEST_F(EngineTest, AHiddenObjectsComponentsAreCreatedWhenFirstShown) {
     frames();
     EXPECT_EQ(countOf("Late:create"), 1);
     EXPECT_EQ(countOf("Late:start"), 1);
+}
+
+// As a panel registry does at start-up: its creation hook hides panels (its
+// own among them), and what it hid is created only when first shown.
+TEST_F(EngineTest, WhatACreationHookHidesWaitsForItsShowing) {
+    TemplateDef def = parse(R"({"format": 1, "root": {"name": "Main", "children": [
+        {"name": "Registry", "components": [{"class": "Hider", "target": "Menu"}]},
+        {"name": "Menu", "children": [{"name": "MenuButton", "components": [{"class": "Life"}]}]},
+        {"name": "Self", "components": [{"class": "Hider", "target": "Self"}],
+         "children": [{"name": "SelfButton", "components": [{"class": "Life"}]}]}]}})");
+    Object* main = e.instantiate(def, nullptr);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(joined(gJournal), "");
+    main->findChild("Self")->setActive(true);
+    main->findChild("Menu")->setActive(true);
+    EXPECT_EQ(joined(gJournal), "SelfButton:create MenuButton:create");
 }
 
 TEST_F(EngineTest, DisabledComponentsDoNotStepAndStartWhenEnabled) {

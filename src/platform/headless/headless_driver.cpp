@@ -72,6 +72,9 @@ int run(const Options& opts, const MakeEngine& make) {
         const float dt = 1.0f / static_cast<float>(opts.fps > 0 ? opts.fps : 60);
         for (int i = 0; i < opts.frames && !engine->quitRequested(); ++i) engine->runFrame(dt);
     } else {
+        // `expect quit` checks that the game asked to quit; this checks it did not.
+        Engine* e = engine.get();
+        engine->setProbe("quitRequested", [e] { return Value::boolean(e->quitRequested()); });
         script::RunContext ctx;
         ctx.fps = opts.fps > 0 ? opts.fps : 60;
         ctx.log = lines.get();
