@@ -5,22 +5,27 @@
 #include "app/component_table.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/sdl/sdl_driver.h"
 #include "platform/template_def.h"
 
 using namespace tk;
 
 namespace {
 
-std::unique_ptr<Engine> makeEngine() {
+std::unique_ptr<Engine> makeEngine(bool drawn = false) {
     EngineDrivers d;
-    d.reader = std::make_shared<StdFileReader>();
+    d.reader = drawn ? sdl::makeReader() : std::make_shared<StdFileReader>();
     d.contentDir = TRICKS_CONTENT_DIR;
+    if (drawn) d.graphics = sdl::makeOffscreenGraphics(d.reader, d.contentDir, "");
     return std::make_unique<Engine>(std::move(d), gameComponents());
 }
 
+// state.range(0): 1 also draws the frame with the offscreen software renderer.
 void BM_DemoFrame(benchmark::State& state) {
     setLogSink([](const std::string&) {});
-    auto e = makeEngine();
+    bool drawn = state.range(0) != 0;
+    if (drawn) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    auto e = makeEngine(drawn);
     e->loadScene("demo/demo");
     Vec2 from{220, 250}, to{700, 250};
     int i = 0;
@@ -31,11 +36,12 @@ void BM_DemoFrame(benchmark::State& state) {
         else if (i % 120 == 119) e->input().pointer({PointerInput::Kind::Up, 0, to});
         else e->input().pointer({PointerInput::Kind::Move, 0, {from.x + (to.x - from.x) * t, from.y}});
         e->runFrame(1.0f / 60.0f);
+        if (drawn) e->draw();
         ++i;
     }
     setLogSink(nullptr);
 }
-BENCHMARK(BM_DemoFrame);
+BENCHMARK(BM_DemoFrame)->Arg(0)->Arg(1);
 
 void BM_DemoTemplateParse(benchmark::State& state) {
     StdFileReader r;
