@@ -21,6 +21,14 @@ done
 [ -n "\$win" ] || { echo "window_smoke: no window"; kill \$pid; exit 1; }
 sleep 4   # the start screen gives way to the main menu after 3 s
 import -window root "$shot"
+# The mouse is a finger: a click on the menu's play button opens level
+# selection, and Esc (the back key) returns to the menu.
+xdotool mousemove --window "\$win" 480 228 click 1
+sleep 1
+import -window root "$out/window_smoke_select.png"
+xdotool key --window "\$win" Escape
+sleep 1
+import -window root "$out/window_smoke_back.png"
 xdotool key --window "\$win" Escape
 for i in \$(seq 1 50); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 \$pid 2>/dev/null; then echo "window_smoke: Esc in the main menu did not quit"; kill \$pid; exit 1; fi
@@ -32,3 +40,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$out/window_smoke.inner.sh" || exit 1
 colours=$(convert "$shot" -format %k info:)
 echo "window_smoke: $colours colours in $shot"
 [ "$colours" -gt 50 ] || { echo "window_smoke: the window looks blank"; exit 1; }
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" != 0 ]; }
+differs "$shot" "$out/window_smoke_select.png" || { echo "window_smoke: the click did not open level selection"; exit 1; }
+differs "$out/window_smoke_select.png" "$out/window_smoke_back.png" || { echo "window_smoke: Esc did not leave level selection"; exit 1; }
+echo "window_smoke: menu, click, back key and quit all answered"
