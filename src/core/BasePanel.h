@@ -1,7 +1,9 @@
-// The common base of the five panels that answer the back key, and the
-// small show/hide helpers every panel uses on the registry's objects.
+// The common base of the five panels that answer the back key (with the
+// click sound and button wiring they share), and the small show/hide
+// helpers every panel uses on the registry's objects.
 #pragma once
 #include <cstdint>
+#include "core/gameController.h"
 #include "platform/engine.h"
 
 namespace tk {
@@ -19,6 +21,17 @@ public:
     }
 
 protected:
+    // The click sound of the panels' buttons (silent without a controller).
+    static void click() {
+        if (gameController* c = gameController::instance) c->playClick();
+    }
+
+    // Runs the handler fn of this panel on every click of b, if b exists.
+    template <class P> void wire(const Ref<Button>& b, void (P::*fn)()) {
+        P* self = static_cast<P*>(this);
+        if (b) b->addListener([self, fn] { (self->*fn)(); });
+    }
+
     // True when the back key was pressed in this frame on a device that has
     // one (Android's back button, Escape on the desktop: every driver we
     // ship has one, so the desktop build is driven the same way), and no

@@ -1,6 +1,7 @@
 #include "core/UIController.h"
 
 #include "core/BasePanel.h"
+#include "platform/engine.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
 
@@ -37,6 +38,13 @@ void UIController::onCreate() {
     // whole run, so their per-frame steps always run.
     gm = Ref<gamePanel>(object().getComponent<gamePanel>() ? &object() : nullptr);
     choselevel = Ref<closeLevelPanel>(object().getComponent<closeLevelPanel>() ? &object() : nullptr);
+}
+
+void switchPanel(Ref<Object> UIController::*from, Ref<Object> UIController::*to) {
+    UIController* ui = UIController::instance;
+    if (!ui) return;
+    setShown(ui->*from, false);
+    setShown(ui->*to, true);
 }
 
 }  // namespace tk

@@ -1,7 +1,7 @@
 // The panel registry: the one place that knows the top-level panels, the
 // level holder, and the two panel components other code calls directly.
 #pragma once
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace tk {
 
@@ -27,5 +27,9 @@ public:
     ~UIController() override;
     void onCreate() override;
 };
+
+// One panel hidden, the next shown: panels never stack. Does nothing
+// while there is no registry.
+void switchPanel(Ref<Object> UIController::*from, Ref<Object> UIController::*to);
 
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include "core/BasePanel.h"
 #include "core/UIController.h"
+#include "platform/engine.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
 

@@ -3,7 +3,7 @@
 // per-frame turn of a raised flag into the win or fail dialog.
 #pragma once
 #include <string>
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace tk {
 

@@ -30,6 +30,8 @@ public:
     void onPointerDown(const PointerEvent&) override;
     void onPointerUp(const PointerEvent&) override;
 
+    // The drag's fields for a class T built on it: the members live in this
+    // base, and a field needs a member pointer of T itself.
     template <class T> static void describeDrag(Fields<T>& f) {
         f.priv("startPos", static_cast<Vec3 T::*>(&T::startPos))
             .priv("isMoved", static_cast<bool T::*>(&T::isMoved));

@@ -10,11 +10,7 @@ namespace tk {
 class level1 : public DragComponent {
 public:
     static constexpr const char* kName = "level1";
-    static void describe(Fields<level1>& f) {
-        // Spelled out: the members live in the base, and a field needs a member of this class.
-        f.priv("startPos", static_cast<Vec3 level1::*>(&level1::startPos))
-            .priv("isMoved", static_cast<bool level1::*>(&level1::isMoved));
-    }
+    static void describe(Fields<level1>& f) { describeDrag(f); }
 };
 
 // The physician's house: a gong released over it brings reachObj out.

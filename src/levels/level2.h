@@ -31,9 +31,8 @@ class level2_catchThing : public DragComponent {
 public:
     static constexpr const char* kName = "level2_catchThing";
     static void describe(Fields<level2_catchThing>& f) {
-        f.priv("startPos", static_cast<Vec3 level2_catchThing::*>(&level2_catchThing::startPos))
-            .priv("isMoved", static_cast<bool level2_catchThing::*>(&level2_catchThing::isMoved))
-            .pub("Coin", &level2_catchThing::Coin);
+        describeDrag(f);
+        f.pub("Coin", &level2_catchThing::Coin);
     }
 
     Ref<Object> Coin;

@@ -1,6 +1,6 @@
 #include "levels/level3.h"
 
-#include <sstream>
+#include <cstdio>
 #include "levels/levels.h"
 #include "platform/log.h"
 
@@ -11,10 +11,12 @@ const Vec3 kQuarterTurn{0, 0, 90};
 
 float clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 
+// As a stream prints a float (six significant digits), without building
+// a stream every frame.
 std::string numberText(float v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
 }
 }  // namespace
 

@@ -47,11 +47,7 @@ public:
 class level4_Catch : public DragComponent {
 public:
     static constexpr const char* kName = "level4_Catch";
-    static void describe(Fields<level4_Catch>& f) {
-        // Spelled out: the members live in the base, and a field needs a member of this class.
-        f.priv("startPos", static_cast<Vec3 level4_Catch::*>(&level4_Catch::startPos))
-            .priv("isMoved", static_cast<bool level4_Catch::*>(&level4_Catch::isMoved));
-    }
+    static void describe(Fields<level4_Catch>& f) { describeDrag(f); }
 
     void onUpdate() override;
 };

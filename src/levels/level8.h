@@ -21,10 +21,8 @@ class level8_Catch : public DragComponent {
 public:
     static constexpr const char* kName = "level8_Catch";
     static void describe(Fields<level8_Catch>& f) {
-        // Spelled out: the members live in the base, and a field needs a member of this class.
-        f.pub("index", &level8_Catch::index)
-            .priv("startPos", static_cast<Vec3 level8_Catch::*>(&level8_Catch::startPos))
-            .priv("isMoved", static_cast<bool level8_Catch::*>(&level8_Catch::isMoved));
+        f.pub("index", &level8_Catch::index);
+        describeDrag(f);
     }
 
     int index = 0;

@@ -200,7 +200,6 @@ template <class T> struct FieldTraits<Ref<T>> {
 
 template <class E> struct FieldTraits<std::vector<E>> {
     using Inner = FieldTraits<E>;
-    static std::string kindName() { return std::string("list of ") + Inner::kind(); }
     static const char* kind() { return "list"; }
     static Value get(const std::vector<E>& v) {
         std::vector<Value> out;

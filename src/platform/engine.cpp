@@ -57,12 +57,10 @@ void Engine::noteSoundStarted(Object& o) { soundsStarted_.push_back(o.handle());
 
 void Engine::enterBackground() {
     // Every store write is already on disk; only the sound needs stopping.
-    background_ = true;
     audio_->pauseAll(true);
 }
 
 void Engine::enterForeground() {
-    background_ = false;
     audio_->pauseAll(false);
 }
 
@@ -159,12 +157,17 @@ Object* buttonOf(Object* hit) {
     return nullptr;
 }
 
+// Handlers may add components; they walk a snapshot of the list.
+std::vector<Component*> componentsOf(const Object& o) {
+    std::vector<Component*> list;
+    list.reserve(o.components().size());
+    for (auto& c : o.components()) list.push_back(c.get());
+    return list;
+}
+
 void deliver(Object* o, unsigned hook, const PointerEvent& ev) {
     if (!o || !o->activeInHierarchy()) return;
-    // Handlers may add components; walk a snapshot of the list.
-    std::vector<Component*> list;
-    for (auto& c : o->components()) list.push_back(c.get());
-    for (auto* c : list) {
+    for (auto* c : componentsOf(*o)) {
         if (!(c->type().pointerHooks & hook) || !c->isActiveAndEnabled()) continue;
         switch (hook) {
         case kHookDown: c->onPointerDown(ev); break;
@@ -331,9 +334,7 @@ void Engine::deliverContacts() {
             Object* self = (side == 0 ? ia : ib)->second.get();
             Object* other = (side == 0 ? ib : ia)->second.get();
             if (!self || !other || !self->activeInHierarchy() || self->destroyRequested()) continue;
-            std::vector<Component*> list;
-            for (auto& c : self->components()) list.push_back(c.get());
-            for (auto* c : list) {
+            for (auto* c : componentsOf(*self)) {
                 if (ev.begin) c->onContactBegin(*other);
                 else c->onContactEnd(*other);
             }

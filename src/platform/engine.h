@@ -117,7 +117,7 @@ public:
     void quit();
     void keepAwake(bool on);
     bool keptAwake() const { return keepAwake_; }
-    bool hasBackKey() const { return device_ ? device_->hasBackKey() : true; }
+    bool hasBackKey() const { return device_->hasBackKey(); }
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
     // ---- templates ----
@@ -171,11 +171,11 @@ private:
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Graphics> graphics_;
-    Device* device_ = nullptr;
+    Device* device_ = nullptr;  // a do-nothing device when the driver gives none
     Adverts adverts_;
     Stats stats_;
     int screenWidth_ = 960;
-    bool quit_ = false, keepAwake_ = false, background_ = false;
+    bool quit_ = false, keepAwake_ = false;
     std::vector<std::string> opened_;
     std::vector<ObjectHandle> soundsStarted_;
     bool inFrame_ = false;

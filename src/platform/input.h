@@ -41,7 +41,6 @@ public:
     // ---- engine side ----
     std::vector<PointerInput> beginFrame();  // takes the queued events
     void notePrimary(const PointerInput& ev);
-    int primaryFinger() const { return primaryFinger_; }
 
 private:
     std::vector<PointerInput> queued_;

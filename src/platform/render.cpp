@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/scene.h"
 #include "platform/text_layout.h"
 
 namespace tk {
@@ -44,8 +44,11 @@ void drawObject(const Object& o, Graphics& g, const Object* skip) {
             if (im->picture.empty()) g.fillQuad(q, tint);
             else g.drawPicture(im->picture.path, q, tint, im->uvOffset, im->uvScale);
         }
-        if (const Text* t = o.text(); t && !t->text.empty())
-            g.drawText(normaliseLineBreaks(t->text), q, t->style);
+        if (const Text* t = o.text(); t && !t->text.empty()) {
+            // Most labels have no "\r": spare them a copy every frame.
+            if (t->text.find('\r') == std::string::npos) g.drawText(t->text, q, t->style);
+            else g.drawText(normaliseLineBreaks(t->text), q, t->style);
+        }
     }
     for (auto* c : o.children()) drawObject(*c, g, skip);
 }

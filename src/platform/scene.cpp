@@ -127,10 +127,9 @@ void Scene::runCreateHooks(Object& root) {
 }
 
 void Scene::updateComponents() {
-    walking_ = true;
     // Destroys wait for the end of the frame, so the snapshot stays valid.
-    auto snapshot = order_;
-    for (auto* c : snapshot) {
+    walk_.assign(order_.begin(), order_.end());
+    for (auto* c : walk_) {
         if (!c->joined_ || !c->isActiveAndEnabled() || !c->created_) continue;
         if (!c->started_) {
             c->started_ = true;
@@ -138,7 +137,6 @@ void Scene::updateComponents() {
         }
         if (c->isActiveAndEnabled()) c->onUpdate();
     }
-    walking_ = false;
 }
 
 void Scene::joinNewComponents() {

@@ -10,7 +10,6 @@
 namespace tk {
 
 class Engine;
-struct PointerInput;
 
 class Scene {
 public:
@@ -68,7 +67,7 @@ private:
     std::vector<Component*> order_;
     uint64_t nextOrder_ = 1;
     uint64_t liveCount_ = 0;
-    bool walking_ = false;
+    std::vector<Component*> walk_;  // updateComponents' snapshot, kept to spare an allocation a frame
     ObjectHandle overlay_;
 };
 

@@ -112,6 +112,15 @@ std::string serialise(const std::map<std::string, SettingsStore::Value>& values)
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+// Whether key already holds value, as a T.
+template <class T, class V>
+bool holds(const std::map<std::string, SettingsStore::Value>& values, const std::string& key, const V& value) {
+    const auto it = values.find(key);
+    if (it == values.end()) return false;
+    const auto* held = std::get_if<T>(&it->second);
+    return held && *held == value;
+}
+
 bool writeAll(std::FILE* f, const std::string& data) {
     return std::fwrite(data.data(), 1, data.size(), f) == data.size();
 }
@@ -155,23 +164,15 @@ std::string SettingsStore::getString(const std::string& key) const {
 bool SettingsStore::has(const std::string& key) const { return values_.count(key) != 0; }
 
 void SettingsStore::setInt(const std::string& key, int value) {
-    const auto it = values_.find(key);
     // A failed earlier write left the disk behind memory: write again
     // even when this value is unchanged.
-    if (lastWriteOk_ && it != values_.end()) {
-        const auto* i = std::get_if<int64_t>(&it->second);
-        if (i && *i == value) return;
-    }
+    if (lastWriteOk_ && holds<int64_t>(values_, key, value)) return;
     values_[key] = static_cast<int64_t>(value);
     lastWriteOk_ = writeToDisk();
 }
 
 void SettingsStore::setString(const std::string& key, const std::string& value) {
-    const auto it = values_.find(key);
-    if (lastWriteOk_ && it != values_.end()) {
-        const auto* s = std::get_if<std::string>(&it->second);
-        if (s && *s == value) return;
-    }
+    if (lastWriteOk_ && holds<std::string>(values_, key, value)) return;
     values_[key] = value;
     lastWriteOk_ = writeToDisk();
 }
@@ -187,24 +188,23 @@ void SettingsStore::say(const std::string& line) const {
 void SettingsStore::setAside(const std::string& file) const {
     struct stat self {};
     const bool haveSelf = ::stat(file.c_str(), &self) == 0;
+    auto reportAside = [&](const std::string& aside) {
+        say("settings: " + file + " is damaged; set aside as " + aside);
+    };
     for (int n = 1; n < 10000; ++n) {
         const std::string aside = file + ".damaged-" + std::to_string(n);
         struct stat other {};
-        if (haveSelf && ::stat(aside.c_str(), &other) == 0 && other.st_dev == self.st_dev &&
-            other.st_ino == self.st_ino) {
+        if ((haveSelf && ::stat(aside.c_str(), &other) == 0 && other.st_dev == self.st_dev &&
+             other.st_ino == self.st_ino) ||
+            ::link(file.c_str(), aside.c_str()) == 0) {
             ::unlink(file.c_str());
-            say("settings: " + file + " is damaged; set aside as " + aside);
-            return;
-        }
-        if (::link(file.c_str(), aside.c_str()) == 0) {
-            ::unlink(file.c_str());
-            say("settings: " + file + " is damaged; set aside as " + aside);
+            reportAside(aside);
             return;
         }
         if (errno == EEXIST || exists(aside)) continue;
         // No hard links here: rename, having checked the name is free.
         if (::rename(file.c_str(), aside.c_str()) == 0) {
-            say("settings: " + file + " is damaged; set aside as " + aside);
+            reportAside(aside);
             return;
         }
         say("settings: " + file + " is damaged and could not be set aside: " +

@@ -7,13 +7,11 @@
 namespace tk {
 
 static std::string numberText(double n) {
-    if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
-        return buf;
-    }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", n);
+    if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15)
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
+    else
+        std::snprintf(buf, sizeof buf, "%.6g", n);
     return buf;
 }
 

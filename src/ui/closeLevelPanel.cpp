@@ -8,12 +8,6 @@
 
 namespace tk {
 
-namespace {
-void click() {
-    if (gameController* c = gameController::instance) c->playClick();
-}
-}  // namespace
-
 void closeLevelPanel::describe(Fields<closeLevelPanel>& f) {
     f.pub("btnClose", &closeLevelPanel::btnClose)
         .pub("btnLevel", &closeLevelPanel::btnLevel)
@@ -46,9 +40,6 @@ void closeLevelPanel::onCreate() {
     }
     index = 0;
 
-    auto wire = [this](const Ref<Button>& btn, void (closeLevelPanel::*fn)()) {
-        if (btn) btn->addListener([this, fn] { (this->*fn)(); });
-    };
     wire(btnClose, &closeLevelPanel::CloseClick);
     wire(btnSampleClose, &closeLevelPanel::SampleCloseClick);
     wire(btnLeft, &closeLevelPanel::LeftClick);
@@ -101,10 +92,7 @@ void closeLevelPanel::Back() {
     if (!takeBackPress()) return;
     // The trial offer and the no-advert dialog stay as they are for the
     // next visit.
-    if (UIController* ui = UIController::instance) {
-        setShown(ui->choseLevelPanel, false);
-        setShown(ui->menuPanel, true);
-    }
+    switchPanel(&UIController::choseLevelPanel, &UIController::menuPanel);
 }
 
 namespace {
@@ -159,10 +147,7 @@ void closeLevelPanel::LevelClick(int i) {
 void closeLevelPanel::CloseClick() {
     click();
     isClick = false;
-    if (UIController* ui = UIController::instance) {
-        setShown(ui->choseLevelPanel, false);
-        setShown(ui->menuPanel, true);
-    }
+    switchPanel(&UIController::choseLevelPanel, &UIController::menuPanel);
 }
 
 void closeLevelPanel::SampleCloseClick() {

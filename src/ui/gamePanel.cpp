@@ -9,10 +9,6 @@ namespace {
 
 gameController* gc() { return gameController::instance; }
 
-void click() {
-    if (gameController* c = gc()) c->playClick();
-}
-
 void setTimeScale(Component& c, float s) { c.engine().time().timeScale = s; }
 
 const char* const kWinTexts[28] = {
@@ -127,9 +123,6 @@ void gamePanel::describe(Fields<gamePanel>& f) {
 }
 
 void gamePanel::onCreate() {
-    auto wire = [this](const Ref<Button>& b, void (gamePanel::*fn)()) {
-        if (b) b->addListener([this, fn] { (this->*fn)(); });
-    };
     wire(btnPause, &gamePanel::PauseClick);
     wire(btnAddCoin, &gamePanel::AddCoinClick);
     wire(btnPrompt, &gamePanel::PromptClick);
@@ -248,10 +241,7 @@ void gamePanel::ChoseLevelClick() {
     gameController::currentMode = GameMode::menu;
     setTimeScale(*this, 1);
     setShown(PauseObj, false);
-    if (UIController* ui = UIController::instance) {
-        setShown(ui->GamePanel, false);
-        setShown(ui->choseLevelPanel, true);
-    }
+    switchPanel(&UIController::GamePanel, &UIController::choseLevelPanel);
     destroyLevelRoot();
     if (c) c->isTest = false;
 }
@@ -285,10 +275,7 @@ void gamePanel::winNextLevel() {
     // player goes back to level selection instead of an empty screen.
     if (c->isTest || c->level >= 27) {
         gameController::currentMode = GameMode::menu;
-        if (UIController* ui = UIController::instance) {
-            setShown(ui->GamePanel, false);
-            setShown(ui->choseLevelPanel, true);
-        }
+        switchPanel(&UIController::GamePanel, &UIController::choseLevelPanel);
     } else {
         gameController::currentMode = GameMode::game;
         c->level += 1;

@@ -7,26 +7,9 @@ namespace tk {
 
 namespace {
 
-void click() {
-    if (gameController* c = gameController::instance) c->playClick();
-}
-
-// One panel hidden, the next shown: panels never stack.
-void switchPanel(Ref<Object> UIController::*from, Ref<Object> UIController::*to) {
-    UIController* ui = UIController::instance;
-    if (!ui) return;
-    setShown(ui->*from, false);
-    setShown(ui->*to, true);
-}
-
 bool panelShown(Ref<Object> UIController::*p) {
     UIController* ui = UIController::instance;
     return ui && isShown(ui->*p);
-}
-
-template <class P>
-void wire(P* panel, const Ref<Button>& b, void (P::*fn)()) {
-    if (b) b->addListener([panel, fn] { (panel->*fn)(); });
 }
 
 }  // namespace
@@ -55,9 +38,9 @@ void menuPanel::describe(Fields<menuPanel>& f) {
 }
 
 void menuPanel::onCreate() {
-    wire(this, btnPlay, &menuPanel::PlayClick);
-    wire(this, btnProducer, &menuPanel::ProducerClick);
-    wire(this, btnMoreGame, &menuPanel::MoreGameClick);
+    wire(btnPlay, &menuPanel::PlayClick);
+    wire(btnProducer, &menuPanel::ProducerClick);
+    wire(btnMoreGame, &menuPanel::MoreGameClick);
 }
 
 void menuPanel::onUpdate() {
@@ -88,7 +71,7 @@ void menuPanel::ProducerClick() {
 
 void producerPanel::describe(Fields<producerPanel>& f) { f.pub("btnClose", &producerPanel::btnClose); }
 
-void producerPanel::onCreate() { wire(this, btnClose, &producerPanel::CloseClick); }
+void producerPanel::onCreate() { wire(btnClose, &producerPanel::CloseClick); }
 
 void producerPanel::onUpdate() {
     if (panelShown(&UIController::producerPanel)) Back();
@@ -115,11 +98,11 @@ void moreGamePanel::describe(Fields<moreGamePanel>& f) {
 }
 
 void moreGamePanel::onCreate() {
-    wire(this, btnMoreGame1, &moreGamePanel::MoreGame1Click);
-    wire(this, btnMoreGame2, &moreGamePanel::MoreGame2Click);
-    wire(this, btnMoreGame3, &moreGamePanel::MoreGame3Click);
-    wire(this, btnMoreGame4, &moreGamePanel::MoreGame4Click);
-    wire(this, btnClose, &moreGamePanel::CloseClick);
+    wire(btnMoreGame1, &moreGamePanel::MoreGame1Click);
+    wire(btnMoreGame2, &moreGamePanel::MoreGame2Click);
+    wire(btnMoreGame3, &moreGamePanel::MoreGame3Click);
+    wire(btnMoreGame4, &moreGamePanel::MoreGame4Click);
+    wire(btnClose, &moreGamePanel::CloseClick);
 }
 
 void moreGamePanel::onUpdate() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/headless/script.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_driver.h"
@@ -13,19 +14,6 @@
 namespace tk::headless {
 
 namespace {
-
-// No device to talk to: what the game asked for is kept, so that a run can
-// be inspected afterwards (the engine keeps its own record for checks).
-class RecordingDevice : public Device {
-public:
-    void openUrl(const std::string& url) override { urls.push_back(url); }
-    void quit() override { quitAsked = true; }
-    void keepAwake(bool on) override { awake = on; }
-
-    std::vector<std::string> urls;
-    bool quitAsked = false;
-    bool awake = false;
-};
 
 // SDL must find no display and no sound card here, whatever the machine
 // has; a caller that chose otherwise keeps its choice.
@@ -52,13 +40,12 @@ int run(const Options& opts, const MakeEngine& make) {
         lines->push_back(line);
     });
 
-    RecordingDevice device;
     EngineDrivers drivers;
     drivers.reader = sdl::makeReader();
     drivers.contentDir = opts.contentDir;
     drivers.graphics = sdl::makeOffscreenGraphics(drivers.reader, opts.contentDir, opts.fontPath);
     drivers.audio = nullptr;  // silent
-    drivers.device = &device;
+    drivers.device = nullptr;  // no device: the engine keeps its own record of what was asked
     drivers.storeFile = opts.storeFile;
     drivers.screenWidth = opts.width;
 

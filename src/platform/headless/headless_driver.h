@@ -4,7 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include "platform/engine.h"
+#include "platform/engine_drivers.h"
+
+namespace tk {
+class Engine;
+}
 
 namespace tk::headless {
 

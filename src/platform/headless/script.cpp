@@ -558,9 +558,9 @@ nlohmann::ordered_json toJson(const Value& v) {
     return nullptr;
 }
 
-nlohmann::ordered_json vecJson(Vec3 p) {
-    return toJson(Value::listOf({Value::number(p.x), Value::number(p.y), Value::number(p.z)}));
-}
+Value vecValue(Vec3 p) { return Value::listOf({Value::number(p.x), Value::number(p.y), Value::number(p.z)}); }
+
+nlohmann::ordered_json vecJson(Vec3 p) { return toJson(vecValue(p)); }
 
 class Runner {
 public:
@@ -781,10 +781,7 @@ private:
             return Value::string(o.text()->text);
         }
         case ValueRef::Kind::Shown: return Value::boolean(resolve(r.sel).activeInHierarchy());
-        case ValueRef::Kind::Where: {
-            Vec3 p = resolve(r.sel).position();
-            return Value::listOf({Value::number(p.x), Value::number(p.y), Value::number(p.z)});
-        }
+        case ValueRef::Kind::Where: return vecValue(resolve(r.sel).position());
         case ValueRef::Kind::Field: {
             const FieldInfo& f = fieldOf(classNamed(r.cls), r.field);
             Value v = f.get(component(r.cls, r.index));
@@ -833,50 +830,11 @@ private:
                 fail("expected " + s.source + " " + what + ", got " + (on ? "shown" : "hidden"));
             return;
         }
-        if (what == "log") {
-            std::string text = restOf(line, 2);
-            const auto& log = *ctx_.log;
-            for (size_t k = logSeen_; k < log.size(); ++k)
-                if (log[k] == text) {
-                    logSeen_ = k + 1;
-                    return;
-                }
-            std::string got = "no such line";
-            size_t fresh = log.size() - std::min(logSeen_, log.size());
-            if (fresh == 0) got = "no line since the previous check";
-            else got = std::to_string(fresh) + " other line" + (fresh == 1 ? "" : "s") + ", the last " + quoteText(log.back());
-            fail("expected log " + quoteText(text) + ", got " + got);
-        }
-        if (what == "opened") {
-            std::string url = restOf(line, 2);
-            const auto& urls = e_.openedUrls();
-            for (size_t k = openedSeen_; k < urls.size(); ++k)
-                if (urls[k] == url) {
-                    openedSeen_ = k + 1;
-                    return;
-                }
-            std::string got;
-            for (size_t k = openedSeen_; k < urls.size(); ++k) got += (got.empty() ? "" : ", ") + quoteText(urls[k]);
-            fail("expected opened " + quoteText(url) + ", got " + (got.empty() ? "nothing opened" : got));
-        }
+        if (what == "log") return expectLog(restOf(line, 2));
+        if (what == "opened") return expectOpened(restOf(line, 2));
         if (what == "played") {
             if (w.size() != 3) fail("'expect played' takes a selector");
-            Selector s = selector(w[2]);
-            Object& o = resolve(s);
-            if (!o.sound()) fail(s.source + " (" + o.name + ") has no sound");
-            const auto& started = e_.soundsStarted();
-            for (size_t k = playedSeen_; k < started.size(); ++k)
-                if (started[k] == o.handle()) {
-                    playedSeen_ = k + 1;
-                    return;
-                }
-            std::string got;
-            for (size_t k = playedSeen_; k < started.size(); ++k) {
-                Object* p = started[k].get();
-                got += (got.empty() ? "" : ", ") + (p ? p->name : std::string("(gone)"));
-            }
-            fail("expected " + s.source + " (" + o.name + ") to start its sound, got " +
-                 (got.empty() ? "no sound started" : "sounds of " + got));
+            return expectPlayed(selector(w[2]));
         }
         if (what == "quit") {
             if (w.size() != 2) fail("'expect quit' takes no arguments");
@@ -901,6 +859,52 @@ private:
             std::string right = plain ? rhs.source : rhs.source + " (" + shown(b) + ")";
             fail("expected " + lhs.source + " " + op + " " + right + ", got " + shown(a));
         }
+    }
+
+    // `expect log`, `expect opened`, `expect played`: each looks only at
+    // what came since the previous check of its kind.
+    void expectLog(const std::string& text) {
+        const auto& log = *ctx_.log;
+        for (size_t k = logSeen_; k < log.size(); ++k)
+            if (log[k] == text) {
+                logSeen_ = k + 1;
+                return;
+            }
+        std::string got = "no such line";
+        size_t fresh = log.size() - std::min(logSeen_, log.size());
+        if (fresh == 0) got = "no line since the previous check";
+        else got = std::to_string(fresh) + " other line" + (fresh == 1 ? "" : "s") + ", the last " + quoteText(log.back());
+        fail("expected log " + quoteText(text) + ", got " + got);
+    }
+
+    void expectOpened(const std::string& url) {
+        const auto& urls = e_.openedUrls();
+        for (size_t k = openedSeen_; k < urls.size(); ++k)
+            if (urls[k] == url) {
+                openedSeen_ = k + 1;
+                return;
+            }
+        std::string got;
+        for (size_t k = openedSeen_; k < urls.size(); ++k) got += (got.empty() ? "" : ", ") + quoteText(urls[k]);
+        fail("expected opened " + quoteText(url) + ", got " + (got.empty() ? "nothing opened" : got));
+    }
+
+    void expectPlayed(const Selector& s) {
+        Object& o = resolve(s);
+        if (!o.sound()) fail(s.source + " (" + o.name + ") has no sound");
+        const auto& started = e_.soundsStarted();
+        for (size_t k = playedSeen_; k < started.size(); ++k)
+            if (started[k] == o.handle()) {
+                playedSeen_ = k + 1;
+                return;
+            }
+        std::string got;
+        for (size_t k = playedSeen_; k < started.size(); ++k) {
+            Object* p = started[k].get();
+            got += (got.empty() ? "" : ", ") + (p ? p->name : std::string("(gone)"));
+        }
+        fail("expected " + s.source + " (" + o.name + ") to start its sound, got " +
+             (got.empty() ? "no sound started" : "sounds of " + got));
     }
 
     Selector selector(const std::string& word) {

@@ -162,13 +162,13 @@ public:
         const int px = pixelSize(style.size);
         TTF_Font* f = font(px);
         if (!f) return;
-        const float w = std::fabs(box.w), h = std::fabs(box.h);
+        // Text taller than its box overflows evenly, centred: only the width counts.
+        const float w = std::fabs(box.w);
         const std::vector<std::string>& lines = layout(utf8, style.size, static_cast<int>(std::floor(w)), style.wrap);
 
         const float advance = style.size * style.lineSpacing;
         const float top = box.cy - advance * static_cast<float>(lines.size()) / 2;
         const float left = box.cx - w / 2, right = box.cx + w / 2;
-        (void)h;  // text taller than its box overflows evenly, centred
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].empty()) continue;
             const LineTexture* lt = lineTexture(lines[i], px, f);
