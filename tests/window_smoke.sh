@@ -19,15 +19,15 @@ for i in \$(seq 1 50); do
   [ -n "\$win" ] && break; sleep 0.2
 done
 [ -n "\$win" ] || { echo "window_smoke: no window"; kill \$pid; exit 1; }
-sleep 4   # the start screen gives way to the main menu after 3 s
+sleep 6   # the start screen gives way to the main menu after 3 s (slow machines too)
 import -window root "$shot"
 # The mouse is a finger: a click on the menu's play button opens level
 # selection, and Esc (the back key) returns to the menu.
 xdotool mousemove --window "\$win" 480 228 click 1
-sleep 1
+sleep 2
 import -window root "$out/window_smoke_select.png"
 xdotool key --window "\$win" Escape
-sleep 1
+sleep 2
 import -window root "$out/window_smoke_back.png"
 xdotool key --window "\$win" Escape
 for i in \$(seq 1 50); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
