@@ -9,6 +9,7 @@
 #include "app/component_table.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
 
 namespace fs = std::filesystem;
 using namespace tk;
@@ -38,11 +39,6 @@ bool resourceExists(const std::string& path, std::initializer_list<const char*> 
     return false;
 }
 
-struct Capture {
-    std::vector<std::string> lines;
-    Capture() { setLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~Capture() { setLogSink(nullptr); }
-};
 
 void collect(Object& o, std::vector<Object*>& out) {
     out.push_back(&o);
@@ -53,7 +49,7 @@ class ContentTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ContentTest, LoadsWiredAndComplete) {
     const std::string path = GetParam();
-    Capture log;
+    LogCapture log;
     EngineDrivers d;
     d.reader = std::make_shared<StdFileReader>();
     d.contentDir = kContent;

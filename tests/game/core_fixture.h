@@ -22,6 +22,7 @@
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
 #include "ui/menuPanels.h"
+#include "support/log_capture.h"
 
 namespace tk::testing {
 
@@ -150,11 +151,6 @@ inline std::string stubLevel(int n, bool rootSound = false) {
            (rootSound ? R"(,"sound":{"clip":"sounds/win"})" : "") + R"(,"children":[{"name":"Stuff"}]}})";
 }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() { setLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { setLogSink(nullptr); }
-};
 
 // One run of the game. Levels 1 to 28 are stand-ins unless a test sets its own.
 class Game {

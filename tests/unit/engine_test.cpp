@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "support/log_capture.h"
 
 #ifndef TRICKS_CONTENT_DIR
 #define TRICKS_CONTENT_DIR "content"
@@ -199,11 +200,6 @@ const ComponentTable& table() {
 
 // ---- fixtures ---------------------------------------------------------------
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() { setLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { setLogSink(nullptr); }
-};
 
 EngineDrivers testDrivers(const std::string& storeFile = "") {
     EngineDrivers d;

@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
 
 namespace tk {
 namespace {
@@ -75,16 +76,6 @@ const ComponentTable& table() {
     return t;
 }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() { setLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { setLogSink(nullptr); }
-    std::string all() const {
-        std::string s;
-        for (auto& l : lines) s += l + "\n";
-        return s;
-    }
-};
 
 class TempDir {
 public:
