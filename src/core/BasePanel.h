@@ -26,6 +26,10 @@ protected:
         if (gameController* c = gameController::instance) c->playClick();
     }
 
+    // Shows the rewarded video for a placement, or the panel's no-video
+    // dialog when none is ready.
+    void showVideoOr(const char* placement, const Ref<Object>& noVideoDialog);
+
     // Runs the handler fn of this panel on every click of b, if b exists.
     template <class P> void wire(const Ref<Button>& b, void (P::*fn)()) {
         P* self = static_cast<P*>(this);
@@ -56,6 +60,13 @@ private:
 template <class T> void setShown(const Ref<T>& r, bool on) {
     if (Object* o = r.object()) o->setActive(on);
 }
+
+inline void BasePanel::showVideoOr(const char* placement, const Ref<Object>& noVideoDialog) {
+    Adverts& ads = engine().adverts();
+    if (ads.isReady()) ads.show(placement);
+    else setShown(noVideoDialog, true);
+}
+
 template <class T> bool isShown(const Ref<T>& r) {
     Object* o = r.object();
     return o && o->activeSelf();

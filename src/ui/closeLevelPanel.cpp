@@ -159,9 +159,7 @@ void closeLevelPanel::SampleCloseClick() {
 void closeLevelPanel::AdvClick() {
     click();
     isClick = false;
-    Adverts& ads = engine().adverts();
-    if (ads.isReady()) ads.show("TRY");
-    else setShown(NoAdvObj, true);
+    showVideoOr("TRY", NoAdvObj);
 }
 
 void closeLevelPanel::NoAdvCloseClick() { setShown(NoAdvObj, false); }

@@ -353,9 +353,7 @@ void gamePanel::UnPromptClose() {
 
 void gamePanel::UnPromptClick() {
     click();
-    Adverts& ads = engine().adverts();
-    if (ads.isReady()) ads.show("TIP");
-    else setShown(NoAdvObj, true);
+    showVideoOr("TIP", NoAdvObj);
 }
 
 // ---- skipping ----
@@ -402,9 +400,7 @@ void gamePanel::UnPassLevelClose() {
 
 void gamePanel::UnPassLevelAdv() {
     click();
-    Adverts& ads = engine().adverts();
-    if (ads.isReady()) ads.show("SIPK");
-    else setShown(NoAdvObj, true);
+    showVideoOr("SIPK", NoAdvObj);
 }
 
 // ---- coins ----
@@ -421,9 +417,7 @@ void gamePanel::AddCoinClose() {
 }
 
 void gamePanel::AddCoinAdv() {
-    Adverts& ads = engine().adverts();
-    if (ads.isReady()) ads.show("COINS");
-    else setShown(NoAdvObj, true);
+    showVideoOr("COINS", NoAdvObj);
     setTimeScale(*this, 1);
 }
 
