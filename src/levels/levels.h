@@ -11,6 +11,9 @@ void addLevel5(ComponentTable& t);
 void addLevel6(ComponentTable& t);
 void addLevel7(ComponentTable& t);
 void addLevel8(ComponentTable& t);
+void addLevel26(ComponentTable& t);
+void addLevel27(ComponentTable& t);
+void addLevel28(ComponentTable& t);
 // The controller, the registry and the panels.
 void addGameCoreComponents(ComponentTable& t);
 }  // namespace tk
