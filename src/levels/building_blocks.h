@@ -6,6 +6,7 @@
 // ends its contact with the target it was over, and a target that ignores
 // contacts while something is held reacts exactly then.
 #pragma once
+#include <vector>
 #include "core/gameController.h"
 #include "platform/engine.h"
 
@@ -51,6 +52,10 @@ template <class T> void show(const Ref<T>& r, bool on = true) {
     if (Object* o = r.object()) o->setActive(on);
 }
 template <class T> void hide(const Ref<T>& r) { show(r, false); }
+// Entry i of a list of references, or an empty one when the list is short.
+template <class T> Ref<T> entry(const std::vector<Ref<T>>& list, int i) {
+    return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : Ref<T>();
+}
 template <class T> bool shown(const Ref<T>& r) {
     Object* o = r.object();
     return o && o->activeSelf();
