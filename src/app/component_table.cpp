@@ -19,6 +19,7 @@ const ComponentTable& gameComponents() {
         addLevel7(t);
         addLevel8(t);
         addLevel12(t);
+        addLevel15(t);
         addLevel22(t);
         addLevel26(t);
         addLevel27(t);

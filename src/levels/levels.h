@@ -12,6 +12,7 @@ void addLevel6(ComponentTable& t);
 void addLevel7(ComponentTable& t);
 void addLevel8(ComponentTable& t);
 void addLevel12(ComponentTable& t);
+void addLevel15(ComponentTable& t);
 void addLevel22(ComponentTable& t);
 void addLevel26(ComponentTable& t);
 void addLevel27(ComponentTable& t);
