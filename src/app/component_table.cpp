@@ -21,6 +21,7 @@ const ComponentTable& gameComponents() {
         addLevel12(t);
         addLevel15(t);
         addLevel22(t);
+        addLevel23(t);
         addLevel26(t);
         addLevel27(t);
         addLevel28(t);

@@ -14,6 +14,7 @@ void addLevel8(ComponentTable& t);
 void addLevel12(ComponentTable& t);
 void addLevel15(ComponentTable& t);
 void addLevel22(ComponentTable& t);
+void addLevel23(ComponentTable& t);
 void addLevel26(ComponentTable& t);
 void addLevel27(ComponentTable& t);
 void addLevel28(ComponentTable& t);
