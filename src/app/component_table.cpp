@@ -18,6 +18,7 @@ const ComponentTable& gameComponents() {
         addLevel6(t);
         addLevel7(t);
         addLevel8(t);
+        addLevel9(t);
         addLevel12(t);
         addLevel15(t);
         addLevel22(t);

@@ -11,6 +11,7 @@ void addLevel5(ComponentTable& t);
 void addLevel6(ComponentTable& t);
 void addLevel7(ComponentTable& t);
 void addLevel8(ComponentTable& t);
+void addLevel9(ComponentTable& t);
 void addLevel12(ComponentTable& t);
 void addLevel15(ComponentTable& t);
 void addLevel22(ComponentTable& t);
