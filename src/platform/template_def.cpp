@@ -8,6 +8,10 @@ using nlohmann::json;
 
 namespace {
 
+// Deeper nesting than any template of ours needs; the parse recurses, so an
+// unbounded depth would let one file overflow the stack.
+constexpr int kMaxDepth = 64;
+
 struct ParseError {
     std::string message;
 };
@@ -63,14 +67,15 @@ void eachKey(const json& obj, const std::string& where, const char* what, F&& f)
         if (!f(it.key(), it.value())) fail(where, std::string("unknown key '") + it.key() + "' in " + what);
 }
 
-Value toValue(const json& j) {
+Value toValue(const json& j, int depth = 0) {
+    if (depth > kMaxDepth) throw ParseError{"lists nested deeper than " + std::to_string(kMaxDepth) + " levels"};
     if (j.is_null()) return Value::null();
     if (j.is_boolean()) return Value::boolean(j.get<bool>());
     if (j.is_number()) return Value::number(j.get<double>());
     if (j.is_string()) return Value::string(j.get<std::string>());
     if (j.is_array()) {
         std::vector<Value> list;
-        for (auto& e : j) list.push_back(toValue(e));
+        for (auto& e : j) list.push_back(toValue(e, depth + 1));
         return Value::listOf(std::move(list));
     }
     throw ParseError{"objects are not field values"};
@@ -211,15 +216,17 @@ ComponentDef parseComponent(const json& j, const std::string& w) {
         if (it.key() == "class") continue;
         try {
             c.fields.emplace_back(it.key(), toValue(it.value()));
-        } catch (const ParseError&) {
-            fail(w, c.className + "." + it.key() + ": objects are not field values");
+        } catch (const ParseError& e) {
+            fail(w, c.className + "." + it.key() + ": " + e.message);
         }
     }
     return c;
 }
 
-NodeDef parseNode(const json& j, const std::string& parentPath) {
+NodeDef parseNode(const json& j, const std::string& parentPath, int depth) {
     if (!j.is_object()) fail(parentPath.empty() ? "(root)" : parentPath, "a node must be an object");
+    if (depth > kMaxDepth)
+        fail(parentPath, "children nested deeper than " + std::to_string(kMaxDepth) + " levels");
     NodeDef n;
     auto nm = j.find("name");
     if (nm == j.end() || !nm->is_string() || nm->get<std::string>().empty())
@@ -252,7 +259,7 @@ NodeDef parseNode(const json& j, const std::string& parentPath) {
             for (auto& c : v) n.components.push_back(parseComponent(c, w));
         } else if (k == "children") {
             if (!v.is_array()) fail(w, "'children' must be a list");
-            for (auto& c : v) n.children.push_back(parseNode(c, w));
+            for (auto& c : v) n.children.push_back(parseNode(c, w, depth + 1));
         } else if (k == "comment") {
         } else return false;
         return true;
@@ -260,20 +267,24 @@ NodeDef parseNode(const json& j, const std::string& parentPath) {
     return n;
 }
 
+// "[json.exception.out_of_range.406] number overflow ..." without the tag.
+std::string withoutPrefix(const std::string& what) {
+    const auto close = what.find("] ");
+    return close == std::string::npos ? what : what.substr(close + 2);
+}
+
 }  // namespace
 
 std::optional<TemplateDef> parseTemplate(const std::string& data, const std::string& file, std::string& error) {
-    json j = json::parse(data, nullptr, false);
-    if (j.is_discarded()) {
-        // Re-parse with exceptions on, only to learn where it broke.
-        try {
-            json again = json::parse(data);
-            (void)again;
-        } catch (const json::parse_error& e) {
-            error = file + ": malformed JSON at byte " + std::to_string(e.byte);
-            return std::nullopt;
-        }
-        error = file + ": malformed JSON";
+    json j;
+    try {
+        j = json::parse(data);
+    } catch (const json::parse_error& e) {
+        error = file + ": malformed JSON at byte " + std::to_string(e.byte);
+        return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number too large for a double ("1e400") lands here.
+        error = file + ": malformed JSON (" + withoutPrefix(e.what()) + ")";
         return std::nullopt;
     }
     try {
@@ -283,15 +294,17 @@ std::optional<TemplateDef> parseTemplate(const std::string& data, const std::str
         auto fmt = j.find("format");
         if (fmt == j.end()) throw ParseError{"missing \"format\""};
         if (!fmt->is_number_integer()) throw ParseError{"\"format\" must be a whole number"};
-        def.format = fmt->get<int>();
-        if (def.format != kTemplateFormat)
-            throw ParseError{"format " + std::to_string(def.format) + " is not " + std::to_string(kTemplateFormat)};
+        // Compared at full width: 4294967297 must not pass for 1.
+        const bool isOurs = fmt->is_number_unsigned() ? fmt->get<uint64_t>() == static_cast<uint64_t>(kTemplateFormat)
+                                                      : fmt->get<int64_t>() == kTemplateFormat;
+        if (!isOurs) throw ParseError{"format " + fmt->dump() + " is not " + std::to_string(kTemplateFormat)};
+        def.format = kTemplateFormat;
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "format" && it.key() != "root" && it.key() != "comment")
                 throw ParseError{"unknown top-level key '" + it.key() + "'"};
         auto root = j.find("root");
         if (root == j.end()) throw ParseError{"missing \"root\""};
-        def.root = parseNode(*root, "");
+        def.root = parseNode(*root, "", 0);
         return def;
     } catch (const ParseError& e) {
         error = file + ": " + e.message;

@@ -276,6 +276,10 @@ TEST(TemplateParse, TheFormatVersionIsChecked) {
         {R"({"format": 0, "root": {"name": "R"}})", false},
         {R"({"format": "1", "root": {"name": "R"}})", false},
         {R"({"format": 1.5, "root": {"name": "R"}})", false},
+        // 2^32 + 1 and -(2^32 - 1) both read as 1 in 32 bits
+        {R"({"format": 4294967297, "root": {"name": "R"}})", false},
+        {R"({"format": -4294967295, "root": {"name": "R"}})", false},
+        {R"({"format": 18446744073709551617, "root": {"name": "R"}})", false},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -438,6 +442,31 @@ std::string probe(const std::string& fields) {
     return R"("components": [{"class": "Probe", )" + fields + "}]";
 }
 
+// Children nested `depth` deep under R/Kid: R/Kid/n/n/...
+std::string deepChildren(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += R"(, "children": [{"name": "n")";
+        close += "}]";
+    }
+    return level(open.substr(2) + close);
+}
+// A list field nested `depth` deep: [[[...]]].
+std::string deepList(int depth) {
+    return level(probe(R"("numbers": )" + std::string(static_cast<size_t>(depth), '[') +
+                       std::string(static_cast<size_t>(depth), ']')));
+}
+
+// The node at the depth limit (R is depth 0): the last one whose children are read.
+const char* deepestAllowedNode() {
+    static const std::string path = [] {
+        std::string p = "R/Kid";
+        for (int depth = 2; depth <= 64; ++depth) p += "/n";
+        return p;
+    }();
+    return path.c_str();
+}
+
 struct BrokenCase {
     const char* name;
     std::string json;
@@ -497,6 +526,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NoFormat", R"({"root": {"name": "R"}})", "", "format"},
         BrokenCase{"NoRoot", R"({"format": 1})", "", "root"},
         BrokenCase{"UnknownTopKey", R"({"format": 1, "root": {"name": "R"}, "rot": 1})", "", "'rot'"},
+        BrokenCase{"FormatTooWideForAnInt", R"({"format": 4294967297, "root": {"name": "R"}})", "",
+                   "format 4294967297"},
+        // numbers beyond a double are not JSON we can read, wherever they stand
+        BrokenCase{"HugeNumberInAField", level(probe(R"("count": 1e400)")), "", "1e400"},
+        BrokenCase{"HugeNumberInAPosition", level(R"("position": [-1E+400, 0])"), "", "1E+400"},
+        BrokenCase{"HugeFormat", R"({"format": 1e400, "root": {"name": "R"}})", "", "malformed JSON"},
+        // nesting that would overflow the stack
+        BrokenCase{"ChildrenTenThousandDeep", deepChildren(10000), deepestAllowedNode(),
+                   "nested deeper than 64"},
+        BrokenCase{"FieldListsTenThousandDeep", deepList(10000), "R/Kid", "Probe.numbers: lists nested deeper"},
         // the node
         BrokenCase{"UnknownKey", level(R"("colour": "#ffffff")"), "R/Kid", "unknown key 'colour'"},
         BrokenCase{"UnknownPartKey", level(R"("image": {"pic": "x"})"), "R/Kid", "unknown key 'pic'"},
