@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,14 +49,21 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-enum class ReadResult { Ok, Missing, Unreadable };
+enum class ReadResult { Ok, Missing, Unreadable, NotAFile };
 
 ReadResult readWholeFile(const std::string& path, std::string& out, int& err) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO put in the file's place cannot hang the
+    // start; anything but a regular file is refused before it is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         err = errno;
         return err == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::NotAFile;
     }
     char buf[8192];
     for (;;) {
@@ -74,25 +82,37 @@ ReadResult readWholeFile(const std::string& path, std::string& out, int& err) {
     return ReadResult::Ok;
 }
 
-// Strict on purpose: anything but an object of integers (int64) and texts
-// is a damaged file, because guessing at a half-understood file could
-// quietly lose a player's progress the next time it is written.
-bool parseStore(const std::string& text, std::map<std::string, SettingsStore::Value>& out) {
+// What a JSON value is, for a log line about a key we cannot take.
+std::string kindOf(const Json& v) {
+    if (v.is_number_unsigned()) return "a number beyond a 64-bit integer";
+    if (v.is_number_float()) return "a number with a fraction";
+    if (v.is_boolean()) return "true or false";
+    if (v.is_null()) return "null";
+    if (v.is_array()) return "a list";
+    if (v.is_object()) return "an object";
+    return "a value of another kind";
+}
+
+// A file that is not one JSON object is damaged as a whole. Inside the
+// object each key stands on its own: integers (int64) and texts are taken,
+// any other value is named in the log and left out, so one odd value
+// never costs the player the rest of the progress.
+bool parseStore(const std::string& text, std::map<std::string, SettingsStore::Value>& out,
+                std::vector<std::string>& skipped) {
     out.clear();
+    skipped.clear();
     const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) return false;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const Json& v = it.value();
-        if (v.is_number_unsigned()) {
-            const auto u = v.get<uint64_t>();
-            if (u > static_cast<uint64_t>(INT64_MAX)) return false;
-            out.emplace(it.key(), static_cast<int64_t>(u));
-        } else if (v.is_number_integer()) {
+        if (v.is_number_unsigned() && v.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)) {
+            out.emplace(it.key(), static_cast<int64_t>(v.get<uint64_t>()));
+        } else if (v.is_number_integer() && !v.is_number_unsigned()) {
             out.emplace(it.key(), v.get<int64_t>());
         } else if (v.is_string()) {
             out.emplace(it.key(), v.get<std::string>());
         } else {
-            return false;
+            skipped.push_back("'" + it.key() + "' holds " + kindOf(v));
         }
     }
     return true;
@@ -141,16 +161,32 @@ bool fsyncDirectory(const std::string& dir, int& err) {
 
 SettingsStore::SettingsStore(std::string filePath, LogFn log)
     : path_(std::move(filePath)), log_(std::move(log)) {
-    if (!path_.empty()) loadFromDisk();
+    if (path_.empty()) return;
+    // A directory or a FIFO under the store's name would block the start or
+    // swallow every save: such a path is refused and the run keeps its
+    // progress in memory.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        say("settings: " + path_ + " is not a regular file; progress is kept in memory only");
+        path_.clear();
+        return;
+    }
+    loadFromDisk();
 }
 
 int SettingsStore::getInt(const std::string& key) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return 0;
     const auto* i = std::get_if<int64_t>(&it->second);
-    if (!i) return 0;
-    if (*i > INT_MAX) return INT_MAX;
-    if (*i < INT_MIN) return INT_MIN;
+    if (!i) {
+        sayOncePerKey(key, "settings: '" + key + "' holds a text where an integer is read; read as 0");
+        return 0;
+    }
+    if (*i > INT_MAX || *i < INT_MIN) {
+        sayOncePerKey(key, "settings: '" + key + "' holds " + std::to_string(*i) +
+                               ", beyond a 32-bit integer; read as the nearest one");
+        return *i > INT_MAX ? INT_MAX : INT_MIN;
+    }
     return static_cast<int>(*i);
 }
 
@@ -158,7 +194,12 @@ std::string SettingsStore::getString(const std::string& key) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return "";
     const auto* s = std::get_if<std::string>(&it->second);
+    if (!s) sayOncePerKey(key, "settings: '" + key + "' holds an integer where a text is read; read as empty");
     return s ? *s : std::string();
+}
+
+void SettingsStore::sayOncePerKey(const std::string& key, const std::string& line) const {
+    if (oddReads_.insert(key).second) say(line);
 }
 
 bool SettingsStore::has(const std::string& key) const { return values_.count(key) != 0; }
@@ -224,14 +265,19 @@ bool SettingsStore::loadFile(const std::string& file, const char* role) {
     case ReadResult::Unreadable:
         say(std::string("settings: cannot read ") + role + " " + file + ": " + errnoText(err));
         return false;
+    case ReadResult::NotAFile:
+        say(std::string("settings: ") + role + " " + file + " is not a regular file; not read");
+        return false;
     case ReadResult::Ok:
         break;
     }
     std::map<std::string, Value> parsed;
-    if (!parseStore(text, parsed)) {
+    std::vector<std::string> skipped;
+    if (!parseStore(text, parsed, skipped)) {
         setAside(file);
         return false;
     }
+    for (const std::string& why : skipped) say("settings: " + file + ": " + why + "; left out, the other keys are kept");
     values_ = std::move(parsed);
     return true;
 }
@@ -248,6 +294,31 @@ void SettingsStore::loadFromDisk() {
     say("settings: no usable " + path_ + " or " + backup + "; starting with empty settings");
 }
 
+// Makes <path>.bak name the current file. When that cannot be done (an old
+// backup that will not go), the save still goes ahead without a fresh
+// backup: a new version unwritten would leave memory and disk apart, which
+// is worse than an older backup. Said once until a backup works again.
+void SettingsStore::keepBackup(const std::string& backup) {
+    const char* step = nullptr;
+    int err = 0;
+    // Only while the current file is intact may the old backup go.
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+        err = errno;
+        step = "remove old backup";
+    } else if (::link(path_.c_str(), backup.c_str()) != 0 && ::rename(path_.c_str(), backup.c_str()) != 0) {
+        err = errno;
+        step = "keep backup";
+    }
+    if (!step) {
+        backupWarned_ = false;
+        return;
+    }
+    if (backupWarned_) return;
+    backupWarned_ = true;
+    say("settings: could not " + std::string(step) + " " + backup + ": " + errnoText(err) +
+        "; saving " + path_ + " without a fresh backup");
+}
+
 bool SettingsStore::writeToDisk() {
     if (path_.empty()) return true;
     const std::string tmp = path_ + ".tmp";
@@ -259,8 +330,18 @@ bool SettingsStore::writeToDisk() {
         return false;
     };
 
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail("create temporary file", errno);
+    // The temporary is ours alone: whatever stands under its name goes, and
+    // it is created afresh (a FIFO left there could block the open).
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("create temporary file", errno);
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail("create temporary file", err);
+    }
     if (!writeAll(f, data) || std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) {
         const int err = errno;
         std::fclose(f);
@@ -273,20 +354,7 @@ bool SettingsStore::writeToDisk() {
         return fail("close temporary file", err);
     }
 
-    if (exists(path_)) {
-        // Only while the current file is intact may the old backup go.
-        if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
-            const int err = errno;
-            ::unlink(tmp.c_str());
-            return fail("remove old backup", err);
-        }
-        if (::link(path_.c_str(), backup.c_str()) != 0 &&
-            ::rename(path_.c_str(), backup.c_str()) != 0) {
-            const int err = errno;
-            ::unlink(tmp.c_str());
-            return fail("keep backup", err);
-        }
-    }
+    if (exists(path_)) keepBackup(backup);
     if (::rename(tmp.c_str(), path_.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());

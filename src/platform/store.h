@@ -4,10 +4,13 @@
 // the current file becomes the backup, and the temporary is renamed over.
 // A damaged file is set aside (renamed, never overwritten) and the backup
 // is used; with both damaged the store starts empty and the log says so.
+// Inside a sound file each key is read on its own: a value of a kind the
+// store does not keep is logged and left out, the other keys stay.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -37,12 +40,16 @@ private:
     bool loadFile(const std::string& file, const char* role);
     void setAside(const std::string& file) const;
     bool writeToDisk();
+    void keepBackup(const std::string& backup);
     void say(const std::string& line) const;
+    void sayOncePerKey(const std::string& key, const std::string& line) const;
 
     std::string path_;
     LogFn log_;
     std::map<std::string, Value> values_;
     bool lastWriteOk_ = true;
+    bool backupWarned_ = false;
+    mutable std::set<std::string> oddReads_;  // keys already reported as read in the wrong kind
 };
 
 }  // namespace tk

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -140,12 +142,8 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndBackupUsed) {
         "{\"a\": 1",                        // cut short
         "not json",                         //
         "[1, 2]",                           // not an object
-        "{\"a\": 1.5}",                     // wrong kinds of values
-        "{\"a\": true}",                    //
-        "{\"a\": null}",                    //
-        "{\"a\": [1]}",                     //
-        "{\"a\": {\"b\": 1}}",              //
-        "{\"a\": 18446744073709551615}",    // beyond int64
+        "\"level\"",                        //
+        "{\"a\": 1e400}",                   // a number JSON cannot hold
     };
     const std::string backup = R"({"level": 5, "name": "备份"})";
     for (const char* bad : damaged) {
@@ -186,7 +184,7 @@ TEST_F(StoreTest, BothDamagedOrMissingStartsEmptyAndSaysSo) {
     const Case cases[] = {
         {"first run", nullptr, nullptr},
         {"both damaged", "{oops", "[]"},
-        {"damaged, no backup", "{\"a\": false}", nullptr},
+        {"damaged, no backup", "{\"a\": fals", nullptr},
         {"missing, damaged backup", nullptr, "{\"a\": 1"},
     };
     for (const auto& c : cases) {
@@ -206,6 +204,114 @@ TEST_F(StoreTest, BothDamagedOrMissingStartsEmptyAndSaysSo) {
         }
         if (c.backup) {
             EXPECT_EQ(readFile(path_ + ".bak.damaged-1"), c.backup);
+        }
+    }
+}
+
+TEST_F(StoreTest, AValueOfAnotherKindCostsOnlyItsOwnKey) {
+    const char* odd[] = {"1.5", "true", "null", "[1]", "{\"b\": 1}", "18446744073709551615", "-0.5"};
+    for (const char* value : odd) {
+        SCOPED_TRACE(value);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        log_.clear();
+        writeFile(path_, std::string(R"({"coin": 35, "level3": 1, "onePlay": "false", "odd": )") + value + "}");
+        writeFile(path_ + ".bak", R"({"coin": 1})");
+
+        tk::SettingsStore s(path_, logInto());
+        EXPECT_EQ(s.getInt("coin"), 35) << "the file is used, not its backup";
+        EXPECT_EQ(s.getInt("level3"), 1);
+        EXPECT_EQ(s.getString("onePlay"), "false");
+        EXPECT_FALSE(s.has("odd"));
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_EQ(logLinesMentioning("'odd'"), 1);
+        EXPECT_FALSE(fs::exists(path_ + ".damaged-1")) << "a sound file is not set aside";
+
+        s.setInt("coin", 36);
+        tk::SettingsStore again(path_);
+        EXPECT_EQ(again.getInt("coin"), 36);
+        EXPECT_EQ(again.getInt("level3"), 1);
+        EXPECT_EQ(again.getString("onePlay"), "false");
+    }
+}
+
+TEST_F(StoreTest, AKeyReadInTheWrongKindIsSaidOnce) {
+    writeFile(path_, R"({"coin": "50", "onePlay": 0, "big": 9999999999})");
+    tk::SettingsStore s(path_, logInto());
+    ASSERT_TRUE(log_.empty());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.getInt("coin"), 0);
+        EXPECT_EQ(s.getString("onePlay"), "");
+        EXPECT_EQ(s.getInt("big"), INT_MAX);
+    }
+    EXPECT_EQ(log_.size(), 3u);
+    EXPECT_EQ(logLinesMentioning("'coin'"), 1);
+    EXPECT_EQ(logLinesMentioning("'onePlay'"), 1);
+    EXPECT_EQ(logLinesMentioning("'big'"), 1);
+}
+
+TEST_F(StoreTest, ABackupThatWillNotGoDoesNotStopTheSave) {
+    tk::SettingsStore s(path_, logInto());
+    s.setInt("coin", 1);
+    s.setInt("coin", 2);
+    // A directory under the backup's name cannot be unlinked, even by root.
+    fs::remove(path_ + ".bak");
+    fs::create_directories(path_ + ".bak/inside");
+    log_.clear();
+
+    for (int coin = 3; coin <= 5; ++coin) {
+        s.setInt("coin", coin);
+        EXPECT_TRUE(s.lastWriteOk());
+        EXPECT_EQ(tk::SettingsStore(path_).getInt("coin"), coin) << "the new version reached the disk";
+    }
+    EXPECT_EQ(log_.size(), 1u) << "said once";
+    EXPECT_EQ(logLinesMentioning(path_ + ".bak"), 1);
+
+    // Once the backup can be made again, it is, and a later failure is said again.
+    fs::remove_all(path_ + ".bak");
+    s.setInt("coin", 6);
+    EXPECT_EQ(tk::SettingsStore(path_ + ".bak").getInt("coin"), 5);
+    fs::remove(path_ + ".bak");
+    fs::create_directories(path_ + ".bak/inside");
+    s.setInt("coin", 7);
+    EXPECT_EQ(log_.size(), 2u);
+    EXPECT_EQ(tk::SettingsStore(path_).getInt("coin"), 7);
+}
+
+TEST_F(StoreTest, OnlyRegularFilesAreRead) {
+    struct Case {
+        const char* what;
+        std::string fifo;  // made a FIFO
+        std::string dir;   // made a directory
+        bool memoryOnly;   // the store's own path refused
+    };
+    const Case cases[] = {
+        {"the store is a FIFO", path_, "", true},
+        {"the store is a directory", "", path_, true},
+        {"the backup is a FIFO", path_ + ".bak", "", false},
+        {"the temporary is a FIFO", path_ + ".tmp", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        log_.clear();
+        if (!c.fifo.empty()) {
+            ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+        }
+        if (!c.dir.empty()) fs::create_directory(c.dir);
+
+        // Nothing here may block: a FIFO without a writer would.
+        tk::SettingsStore s(path_, logInto());
+        EXPECT_TRUE(s.entries().empty());
+        s.setInt("coin", 20);
+        EXPECT_EQ(s.getInt("coin"), 20);
+        EXPECT_TRUE(s.lastWriteOk());
+        if (c.memoryOnly) {
+            EXPECT_EQ(logLinesMentioning("not a regular file"), 1);
+            EXPECT_TRUE(s.filePath().empty());
+        } else {
+            EXPECT_EQ(tk::SettingsStore(path_).getInt("coin"), 20);
         }
     }
 }
