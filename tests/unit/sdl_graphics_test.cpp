@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ protected:
         writeStripPng(dir_ + "/pics/strippng.png");
         write("pics/broken.svg", "this is not a picture");
         write("pics/broken2.png", "\x89PNG\r\n\x1a\n garbage");
+        cutPng(dir_ + "/pics/strippng.png", dir_ + "/pics/cut.png");
         tk::setLogSink([this](const std::string& l) { log_.push_back(l); });
         gfx_ = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), dir_, "");
         ASSERT_NE(gfx_, nullptr);
@@ -126,6 +128,13 @@ protected:
         SDL_FillRect(s, &right, SDL_MapRGB(s->format, 0, 0, 255));
         IMG_SavePNG(s, path.c_str());
         SDL_FreeSurface(s);
+    }
+
+    // A real PNG missing its last third, as a broken download leaves it.
+    static void cutPng(const std::string& from, const std::string& to) {
+        std::ifstream in(from, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(to, std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
     }
 
     std::string shotPath(const char* name) const { return dir_ + "/" + name + ".png"; }
@@ -266,7 +275,7 @@ TEST_F(SdlGraphicsTest, SvgIsRasterisedAtTheDrawnSizeAndTinted) {
 }
 
 TEST_F(SdlGraphicsTest, BadPicturesFailAndAreLoggedOncePerPath) {
-    for (const char* pic : {"pics/nothing_here", "pics/broken", "pics/broken2"}) {
+    for (const char* pic : {"pics/nothing_here", "pics/broken", "pics/broken2", "pics/cut"}) {
         SCOPED_TRACE(pic);
         log_.clear();
         gfx_->beginFrame(kWhite);
@@ -275,6 +284,17 @@ TEST_F(SdlGraphicsTest, BadPicturesFailAndAreLoggedOncePerPath) {
         gfx_->endFrame();
         ASSERT_EQ(log_.size(), 1u);
         EXPECT_NE(log_[0].find(pic), std::string::npos) << log_[0];
+    }
+}
+
+// Damaged files never reach the decoder: they are refused on sight.
+TEST_F(SdlGraphicsTest, DamagedPicturesAreRefusedBeforeDecoding) {
+    for (const char* pic : {"pics/broken", "pics/broken2", "pics/cut"}) {
+        SCOPED_TRACE(pic);
+        log_.clear();
+        EXPECT_FALSE(gfx_->drawPicture(pic, {100, 100, 50, 50, 0}, kWhite, kNoOffset, kWhole));
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_NE(log_[0].find("picture refused"), std::string::npos) << log_[0];
     }
 }
 

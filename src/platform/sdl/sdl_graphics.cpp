@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/picture_check.h"
 #include "platform/sdl/sdl_driver.h"
 #include "platform/text_layout.h"
 
@@ -242,6 +243,11 @@ private:
             failPicture(path, "picture missing: " + path);
             return nullptr;
         }
+        const std::string fault = pic.svg ? svgFault(pic.data) : pngFault(pic.data);
+        if (!fault.empty()) {
+            failPicture(path, "picture refused: " + path + (pic.svg ? ".svg" : ".png") + " (" + fault + ")");
+            return nullptr;
+        }
         // Decode once now: it tells the natural size, and a damaged file is
         // reported at once rather than at some later size.
         SDL_Surface* s = decode(pic, 0, 0);
@@ -264,7 +270,7 @@ private:
     SDL_Surface* decode(const Picture& pic, int w, int h) {
         SDL_RWops* rw = SDL_RWFromConstMem(pic.data.data(), static_cast<int>(pic.data.size()));
         if (!rw) return nullptr;
-        if (!pic.svg) return IMG_Load_RW(rw, 1);
+        if (!pic.svg) return IMG_LoadTyped_RW(rw, 1, "PNG");
         // The SVG loaders leave the stream open.
         SDL_Surface* s = w > 0 && h > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
         SDL_RWclose(rw);
