@@ -2,6 +2,7 @@
 
 #include "core/BasePanel.h"
 #include "core/UIController.h"
+#include "core/levelCatalogue.h"
 #include "platform/engine.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
@@ -42,6 +43,7 @@ void gameController::onCreate() {
 
     if (!instance) {
         instance = this;
+        loadLevelCatalogue(e.resources());
         e.adverts().setup(2, TRICKS_APP_ID);
         // The callback goes through instance: the service may outlive us.
         e.adverts().setRewardCallback([](const std::string& placeId, const std::string& msg) {
@@ -118,23 +120,18 @@ void gameController::onUpdate() {
         isFail = false;
         if (audFail) audFail->play();
         if (gm) {
-            // Level 25 writes its own fail text when it fails.
-            if (level != 24 && gm->txtFailed) gm->txtFailed->text = Failed(level);
+            // A level that writes its own fail text (level 25) keeps it.
+            const LevelRow* row = levelCatalogue().row(level);
+            if (!(row && row->failSetByLevel) && gm->txtFailed) gm->txtFailed->text = Failed(level);
             setShown(gm->failObj, true);
         }
         currentMode = GameMode::menu;
     }
 }
 
-std::string gameController::Failed(int lvl) {
-    switch (lvl) {
-    case 2: return "娃儿脑袋咋恁大，这奶粉有毒！";
-    case 3: return "哎呦妈呀，屁股疼死咯";
-    case 6: return "啊哦，这样不对呀";
-    case 9: return "不好好学习，在看什么书！";
-    default: return "不要紧，再接再厉！";
-    }
-}
+std::string gameController::Failed(int lvl) { return levelCatalogue().failText(lvl); }
+
+int gameController::levelCount() { return levelCatalogue().count(); }
 
 void gameController::actionForRewardLoadSuccess(const std::string&, const std::string&) {
     UIController* ui = UIController::instance;

@@ -40,7 +40,10 @@ public:
     void onCreate() override;
     void onUpdate() override;
 
+    // The fail text of a 0-based level index, from the level catalogue.
     static std::string Failed(int level);
+    // The number of levels of the game: the rows of the level catalogue.
+    static int levelCount();
     void actionForRewardLoadSuccess(const std::string& placeId, const std::string& msg);
 
     // Small conveniences for the rest of the game.

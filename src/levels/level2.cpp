@@ -11,7 +11,7 @@ constexpr int kLevelIndex = 1;
 }  // namespace
 
 void level2::describe(Fields<level2>& f) {
-    f.priv("startPos", &level2::startPos).priv("isMoved", &level2::isMoved).pub("Coin", &level2::Coin);
+    f.priv("startPos", &level2::startPos).priv("isMoved", &level2::isMoved).pubByCode("Coin", &level2::Coin);
 }
 
 bool level2::inThisLevel() {

@@ -1,24 +1,15 @@
-// Registration of every level's component classes in the component table.
+// Registration of the levels' component classes in the component table.
 #pragma once
 #include "platform/component.h"
 
 namespace tk {
-void addLevel1(ComponentTable& t);
-void addLevel2(ComponentTable& t);
-void addLevel3(ComponentTable& t);
-void addLevel4(ComponentTable& t);
-void addLevel5(ComponentTable& t);
-void addLevel6(ComponentTable& t);
-void addLevel7(ComponentTable& t);
-void addLevel8(ComponentTable& t);
-void addLevel9(ComponentTable& t);
-void addLevel12(ComponentTable& t);
-void addLevel15(ComponentTable& t);
-void addLevel22(ComponentTable& t);
-void addLevel23(ComponentTable& t);
-void addLevel26(ComponentTable& t);
-void addLevel27(ComponentTable& t);
-void addLevel28(ComponentTable& t);
-// The controller, the registry and the panels.
-void addGameCoreComponents(ComponentTable& t);
+
+// Every level of level_list.h, in order.
+void addLevelComponents(ComponentTable& t);
+
+// Each level's own registration, defined in its level<n>.cpp.
+#define LEVEL(n) void addLevel##n(ComponentTable& t);
+#include "levels/level_list.h"
+#undef LEVEL
+
 }  // namespace tk

@@ -79,6 +79,7 @@ struct FieldInfo {
     std::string kind;            // "int", "float", "bool", "text", "vector", "picture", "ref", "list<...>"
     bool isPublic = true;        // set from templates; private fields only read
     bool isReference = false;    // a ref, or a list of refs
+    bool filledByCode = false;   // public, but code fills it: a template may leave it unset
     std::function<Value(const Component&)> get;
     std::function<bool(Component&, const Value&, const FieldSetContext&, std::string&)> set;
     std::function<void(Component&, const Component&, const RemapFn&)> copy;
@@ -239,6 +240,12 @@ public:
     template <class M> Fields& pub(const char* name, M C::*member) { add(name, member, true); return *this; }
     // State set by code, readable by scripts and dumps.
     template <class M> Fields& priv(const char* name, M C::*member) { add(name, member, false); return *this; }
+    // A public field that code fills while the game runs (a template may set it).
+    template <class M> Fields& pubByCode(const char* name, M C::*member) {
+        add(name, member, true);
+        out_.back().filledByCode = true;
+        return *this;
+    }
 
 private:
     template <class M> void add(const char* name, M C::*member, bool isPublic) {

@@ -2,6 +2,7 @@
 
 #include "core/UIController.h"
 #include "core/gameController.h"
+#include "core/levelCatalogue.h"
 
 namespace tk {
 
@@ -10,69 +11,6 @@ namespace {
 gameController* gc() { return gameController::instance; }
 
 void setTimeScale(Component& c, float s) { c.engine().time().timeScale = s; }
-
-const char* const kWinTexts[28] = {
-    "娃他爹：我出差一年媳妇给我生了个娃，真好！",
-    "听了摇篮曲才乖乖睡觉",
-    "耶！我的娃儿不用喝毒奶粉了",
-    "欧耶，吃到鸡腿了",
-    "先生好手速！",
-    "我这么聪明，一定能进学院读书！",
-    "成功通过考核！",
-    "真聪明！",
-    "呀，发高烧了",
-    "还好躲过一劫",
-    "进京咯",
-    "打倒山贼了",
-    "终于到京城咯！",
-    "perfect！",
-    "不要被迷惑啦",
-    "俺还蛮有音乐天赋的",
-    "谢谢你啊,小姐姐怎么称呼\r\n我叫半月",
-    "终于逃出来了，好险",
-    "总算躲过一劫！",
-    "咋当太医还考数学呢",
-    "So easy",
-    "哎呀妈呀，半月居然是皇后！",
-    "韦太医：啊 没电了",
-    "我可不能加害半月皇后啊",
-    "找半月玩去咯",
-    "太医还得会拍照啊",
-    "理发师不能给自己做造型，所以选发型乱，店里干净整洁的",
-    "谢谢你喜欢我们的游戏",
-};
-
-// Null entries are the four levels whose hint is a picture.
-const char* const kPromptTexts[28] = {
-    "想办法喊来王太医",
-    "这娃想听摇篮曲了",
-    "让娃儿他爹踩到香蕉皮",
-    "得找个东西爬上去",
-    "想象别的地方，不要被眼睛欺骗了",
-    "对错对",
-    nullptr,
-    "窗帘后会不会藏着东西呢",
-    "按住温度计",
-    "拿本书掩盖一下",
-    "彩虹桥",
-    "用钉子扎破山贼的气球",
-    nullptr,
-    "题目里的左右是可以替换的",
-    "看清楚哪个才是第六面鼓哦",
-    "按住屏幕控制声音的高低",
-    "晃动手机 掀起裙摆",
-    nullptr,
-    "拿钥匙！",
-    nullptr,
-    "柯衡 《黄帝内经》 麝香",
-    "是给皇后把脉哟",
-    "不要被闪电击中哦",
-    "把药倒进厕所",
-    "引开韦岚舟，给侍卫点好处",
-    "鸟经过相机时按下快门",
-    "理发师不能给自己做造型哦",
-    "用火点燃烟花",
-};
 
 }  // namespace
 
@@ -168,28 +106,34 @@ void gamePanel::Back() {
 }
 
 void gamePanel::WinText(int i) {
-    if (i < 0 || i > 27 || !txtWin) return;
-    txtWin->text = kWinTexts[i];
+    const LevelRow* row = levelCatalogue().row(i);
+    if (row && txtWin) txtWin->text = row->win;
 }
 
 Ref<Image> gamePanel::pictureHint(int i) const {
-    switch (i) {
-    case 6: return imgLevel7;
-    case 12: return imgLevel13;
-    case 17: return imgLevel18;
-    case 19: return imgLevel20;
-    default: return Ref<Image>();
-    }
+    // The panel's four picture-hint images, by the level number they carry
+    // in their names; the catalogue says which picture each one shows.
+    const struct { int level; Ref<Image> gamePanel::*image; } hints[] = {
+        {7, &gamePanel::imgLevel7}, {13, &gamePanel::imgLevel13},
+        {18, &gamePanel::imgLevel18}, {20, &gamePanel::imgLevel20}};
+    const LevelRow* row = levelCatalogue().row(i);
+    if (!row || row->hintPicture.empty()) return Ref<Image>();
+    for (auto& h : hints)
+        if (h.level == i + 1) return this->*h.image;
+    return Ref<Image>();
 }
 
 void gamePanel::PromptText(int i) {
-    if (i < 0 || i > 27) return;
-    if (!kPromptTexts[i]) {
-        setShown(pictureHint(i), true);
-        setShown(txtPrompt, false);
-    } else if (txtPrompt) {
-        txtPrompt->text = kPromptTexts[i];
+    const LevelRow* row = levelCatalogue().row(i);
+    if (!row) return;
+    if (row->hintPicture.empty()) {
+        if (txtPrompt) txtPrompt->text = row->hint;
+        return;
     }
+    Ref<Image> pic = pictureHint(i);
+    if (pic) pic->picture.path = row->hintPicture;
+    setShown(pic, true);
+    setShown(txtPrompt, false);
 }
 
 void gamePanel::clearHintMark() {
@@ -273,7 +217,7 @@ void gamePanel::winNextLevel() {
     c->isWin = false;
     // There is no level after the last one: like the end of a trial, the
     // player goes back to level selection instead of an empty screen.
-    if (c->isTest || c->level >= 27) {
+    if (c->isTest || c->level + 1 >= gameController::levelCount()) {
         gameController::currentMode = GameMode::menu;
         switchPanel(&UIController::GamePanel, &UIController::choseLevelPanel);
     } else {

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
+#include <iostream>
 
 #include "app/component_table.h"
+#include "core/levelCatalogue.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "support/log_capture.h"
@@ -18,15 +19,13 @@ namespace {
 
 const std::string kContent = TRICKS_CONTENT_DIR;
 
-// Fields that code fills in, though public (the last coin dragged).
-const std::set<std::string> kSetByCode = {"level2.Coin"};
-
 std::vector<std::string> templatePaths() {
     std::vector<std::string> out;
     for (auto& e : fs::recursive_directory_iterator(kContent)) {
         if (!e.is_regular_file() || e.path().extension() != ".json") continue;
         std::string rel = fs::relative(e.path(), kContent).replace_extension("").generic_string();
         if (rel.rfind("sounds/", 0) == 0) continue;  // synth patches, not templates
+        if (rel == "levels") continue;               // the level catalogue
         out.push_back(rel);
     }
     std::sort(out.begin(), out.end());
@@ -78,9 +77,8 @@ TEST_P(ContentTest, LoadsWiredAndComplete) {
         }
         for (auto& c : o->components()) {
             for (auto& f : c->type().fields) {
-                if (!f.isPublic || !f.isReference) continue;
+                if (!f.isPublic || !f.isReference || f.filledByCode) continue;
                 std::string id = c->type().name + "." + f.name;
-                if (kSetByCode.count(id)) continue;
                 EXPECT_TRUE(f.wired(*c)) << path << ": node " << o->name << ": " << id << " is not wired";
                 Value v = f.get(*c);
                 if (f.kind == "picture" && v.kind == Value::Kind::String) expectPicture(v.s, id);
@@ -100,14 +98,87 @@ INSTANTIATE_TEST_SUITE_P(EveryTemplate, ContentTest, ::testing::ValuesIn(templat
                              return n;
                          });
 
-TEST(Content, HasEveryLevelPictureAndTheLevelsBuiltSoFar) {
-    for (int n = 1; n <= 28; ++n) {
-        EXPECT_TRUE(resourceExists("levelPic/open/" + std::to_string(n), {".svg", ".png"})) << n;
-        EXPECT_TRUE(resourceExists("levelPic/close/" + std::to_string(n), {".svg", ".png"})) << n;
+LevelCatalogue readCatalogue() {
+    std::string error;
+    auto text = StdFileReader().readFile(kContent + "/levels.json");
+    auto parsed = LevelCatalogue::parse(text.value_or(""), "levels.json", error);
+    if (!parsed) ADD_FAILURE() << error;
+    return parsed.value_or(LevelCatalogue());
+}
+
+// The catalogue has a row for every level button of level selection; each
+// built level names its template, and every template on disk has its row.
+// Rows of levels not built yet name none: the check counts them.
+TEST(Content, LevelCatalogueMatchesTheGame) {
+    const LevelCatalogue catalogue = readCatalogue();
+    ASSERT_GT(catalogue.count(), 0);
+    EXPECT_FALSE(catalogue.defaultFail().empty());
+
+    LogCapture log;
+    EngineDrivers d;
+    d.reader = std::make_shared<StdFileReader>();
+    d.contentDir = kContent;
+    Engine engine(std::move(d), gameComponents());
+    ASSERT_TRUE(engine.loadScene("main"));
+    Component* selection = engine.scene().firstComponent("closeLevelPanel");
+    Component* panel = engine.scene().firstComponent("gamePanel");
+    ASSERT_TRUE(selection && panel);
+    Value buttons = selection->type().field("btnLevel")->get(*selection);
+    EXPECT_EQ(static_cast<int>(buttons.list.size()), catalogue.count()) << "a row per level button";
+
+    int unbuilt = 0;
+    for (int i = 0; i < catalogue.count(); ++i) {
+        const LevelRow& row = *catalogue.row(i);
+        const std::string n = std::to_string(i + 1);
+        SCOPED_TRACE("level " + n);
+        EXPECT_TRUE(resourceExists("levelPic/open/" + n, {".svg", ".png"}));
+        EXPECT_TRUE(resourceExists("levelPic/close/" + n, {".svg", ".png"}));
+        EXPECT_FALSE(row.win.empty());
+        EXPECT_NE(row.hint.empty(), row.hintPicture.empty());
+        if (!row.hintPicture.empty()) {
+            EXPECT_NE(panel->type().field("imgLevel" + n), nullptr) << "no picture-hint image for " << row.hintPicture;
+        }
+        if (row.templatePath.empty()) {
+            ++unbuilt;
+            EXPECT_FALSE(resourceExists("Level/Level" + n, {".json"})) << "a template on disk the catalogue does not name";
+            continue;
+        }
+        EXPECT_EQ(row.templatePath, "Level/Level" + n);
+        EXPECT_TRUE(resourceExists(row.templatePath, {".json"}));
+        if (!row.hintPicture.empty()) {
+            EXPECT_TRUE(resourceExists(row.hintPicture, {".svg", ".png"}));
+        }
     }
-    for (int n = 1; n <= 8; ++n) EXPECT_TRUE(resourceExists("Level/Level" + std::to_string(n), {".json"})) << n;
+    std::cout << "level catalogue: " << catalogue.count() << " levels, " << unbuilt << " without a template yet\n";
+    RecordProperty("levelsWithoutTemplate", unbuilt);
     EXPECT_TRUE(resourceExists("other/level2_coin", {".json"}));
     EXPECT_TRUE(resourceExists("main", {".json"}));
+}
+
+// A damaged catalogue is refused with a line that names the row at fault.
+TEST(Content, LevelCatalogueRefusesDamage) {
+    const std::string good = R"({"format":1,"defaultFail":"x","levels":[{"win":"w","hint":"h"}]})";
+    struct Case { const char* name; std::string text; const char* message; };
+    const Case cases[] = {
+        {"not JSON", "{", "levels.json"},
+        {"other format", R"({"format":2,"defaultFail":"x","levels":[]})", "'format' must be 1"},
+        {"no default fail", R"({"format":1,"levels":[]})", "defaultFail"},
+        {"empty win", R"({"format":1,"defaultFail":"x","levels":[{"win":"","hint":"h"}]})", "level 1"},
+        {"two hints", R"({"format":1,"defaultFail":"x","levels":[{"win":"w","hint":"h","hintPicture":"p"}]})", "exactly one"},
+        {"no hint", R"({"format":1,"defaultFail":"x","levels":[{"win":"w","hint":"h"},{"win":"w"}]})", "level 2"},
+        {"huge number", R"({"format":1e400,"defaultFail":"x","levels":[]})", "levels.json"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(LevelCatalogue::parse(c.text, "levels.json", error)) << c.name;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+    }
+    std::string error;
+    auto parsed = LevelCatalogue::parse(good, "levels.json", error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->count(), 1);
+    EXPECT_EQ(parsed->failText(0), "x");
+    EXPECT_EQ(parsed->row(1), nullptr);
 }
 
 }  // namespace

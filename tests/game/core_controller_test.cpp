@@ -80,11 +80,12 @@ TEST(StartUp, SecondControllerLeavesTheFirstInCharge) {
 }
 
 TEST(FailTexts, ByLevelIndex) {
+    Game g;  // the texts come from the level catalogue the game reads
     struct Case { int level; const char* text; };
     const Case cases[] = {
         {2, "娃儿脑袋咋恁大，这奶粉有毒！"}, {3, "哎呦妈呀，屁股疼死咯"}, {6, "啊哦，这样不对呀"},
         {9, "不好好学习，在看什么书！"}, {0, "不要紧，再接再厉！"}, {24, "不要紧，再接再厉！"},
-        {27, "不要紧，再接再厉！"}, {-1, "不要紧，再接再厉！"}, {28, "不要紧，再接再厉！"}};
+        {lastLevel(), "不要紧，再接再厉！"}, {-1, "不要紧，再接再厉！"}, {levelCount(), "不要紧，再接再厉！"}};
     for (const Case& c : cases) EXPECT_EQ(gameController::Failed(c.level), c.text) << "level " << c.level;
 }
 
@@ -96,7 +97,7 @@ struct ResultCase {
     bool trial, win, fail;
     bool rootSound;
     // expectations
-    const char* savedKey;     // null: no level key beyond the seed
+    std::string savedKey;     // empty: no level key beyond the seed
     int pictureIndex;         // -1: none switched
     const char* failText;     // null: fail dialog hidden
 };
@@ -114,12 +115,12 @@ void enterAsTrial(Game& g, int level) {
 TEST(WinFailLoop, TurnsFlagsIntoDialogs) {
     const ResultCase cases[] = {
         {"win", 2, false, true, false, false, "level3", 3, nullptr},
-        {"win in a trial", 2, true, true, false, false, nullptr, -1, nullptr},
+        {"win in a trial", 2, true, true, false, false, "", -1, nullptr},
         {"win and fail at once", 6, false, true, true, false, "level7", 7, "啊哦，这样不对呀"},
-        {"win of the last level", 27, false, true, false, false, "level28", -1, nullptr},
-        {"fail of level 10", 9, false, false, true, false, nullptr, -1, "不好好学习，在看什么书！"},
-        {"fail of level 26", 25, false, false, true, false, nullptr, -1, "不要紧，再接再厉！"},
-        {"fail of level 25 keeps its own text", 24, false, false, true, false, nullptr, -1, "level 25 wrote this"},
+        {"win of the last level", lastLevel(), false, true, false, false, "level" + std::to_string(levelCount()), -1, nullptr},
+        {"fail of level 10", 9, false, false, true, false, "", -1, "不好好学习，在看什么书！"},
+        {"fail of level 26", 25, false, false, true, false, "", -1, "不要紧，再接再厉！"},
+        {"fail of level 25 keeps its own text", 24, false, false, true, false, "", -1, "level 25 wrote this"},
         {"win of a level with its own sound", 4, false, true, false, true, "level5", 5, nullptr},
     };
     for (const ResultCase& c : cases) {
@@ -160,7 +161,7 @@ TEST(WinFailLoop, TurnsFlagsIntoDialogs) {
             EXPECT_EQ(Game::starts(g.gc().audWin), winStarts + (c.win ? 1 : 0));
         }
         auto after = g.store().entries();
-        if (c.savedKey) {
+        if (!c.savedKey.empty()) {
             EXPECT_EQ(g.store().getInt(c.savedKey), 1);
             after.erase(c.savedKey);
         }

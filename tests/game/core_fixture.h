@@ -17,6 +17,7 @@
 #include "app/component_table.h"
 #include "core/UIController.h"
 #include "core/gameController.h"
+#include "core/levelCatalogue.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "ui/closeLevelPanel.h"
@@ -68,8 +69,23 @@ inline std::string sound(const std::string& name) {
     return R"({"name":")" + name + R"(","sound":{"clip":"sounds/click"}})";
 }
 
+// The real level catalogue, read from content/ once: the stand-in levels
+// and the level buttons follow its number of rows.
+inline const LevelCatalogue& catalogue() {
+    static const LevelCatalogue c = [] {
+        std::string error;
+        auto text = StdFileReader().readFile(kContent + "/levels.json");
+        auto parsed = LevelCatalogue::parse(text.value_or(""), "levels.json", error);
+        if (!parsed) throw std::runtime_error(error);
+        return *parsed;
+    }();
+    return c;
+}
+inline int levelCount() { return catalogue().count(); }
+inline int lastLevel() { return levelCount() - 1; }
+
 // The scene: field values name nodes of the same name, as in the real scene.
-inline std::string testScene(int levelButtons = 28) {
+inline std::string testScene(int levelButtons = levelCount()) {
     const std::vector<std::string> gmFields = {
         "btnPassLevel", "btnPause", "btnPrompt", "txtCoin", "btnAddCoin", "txtLevel", "promptObj", "UnPromptObj",
         "PassLevelObj", "unPassLevelObj", "PauseObj", "winObj", "failObj", "passWinObj", "AddCoinObj", "NoAdvObj",
@@ -152,7 +168,7 @@ inline std::string stubLevel(int n, bool rootSound = false) {
 }
 
 
-// One run of the game. Levels 1 to 28 are stand-ins unless a test sets its own.
+// One run of the game. Every level of the catalogue is a stand-in unless a test sets its own.
 class Game {
 public:
     std::shared_ptr<OverlayReader> reader = std::make_shared<OverlayReader>();
@@ -161,7 +177,7 @@ public:
     struct Options {
         std::string storeFile;
         int screenWidth = 960;
-        int levelButtons = 28;
+        int levelButtons = levelCount();
         std::set<int> levelsWithSound;
         std::map<std::string, std::string> presetStrings;
         std::map<std::string, int> presetInts;
@@ -172,7 +188,7 @@ public:
     Game() : Game(Options{}) {}
     explicit Game(const Options& o) {
         if (!o.realScene) reader->files["main.json"] = testScene(o.levelButtons);
-        for (int n = 1; n <= 28; ++n)
+        for (int n = 1; n <= levelCount(); ++n)
             reader->files["Level/Level" + std::to_string(n) + ".json"] = stubLevel(n, o.levelsWithSound.count(n) > 0);
         EngineDrivers d;
         d.reader = reader;

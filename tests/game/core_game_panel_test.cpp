@@ -28,9 +28,9 @@ TEST(StatusBar, ShowsLevelNumberAndLiveCoins) {
 TEST(WinTexts, OutOfRangeLeavesTheLabel) {
     Game g;
     struct Case { int i; const char* text; };
-    const Case cases[] = {{-1, "keep"}, {28, "keep"}, {0, "娃他爹：我出差一年媳妇给我生了个娃，真好！"},
+    const Case cases[] = {{-1, "keep"}, {levelCount(), "keep"}, {0, "娃他爹：我出差一年媳妇给我生了个娃，真好！"},
                           {13, "perfect！"}, {20, "So easy"}, {22, "韦太医：啊 没电了"},
-                          {27, "谢谢你喜欢我们的游戏"}};
+                          {lastLevel(), "谢谢你喜欢我们的游戏"}};
     for (const Case& c : cases) {
         g.gm().txtWin->text = "keep";
         g.gm().WinText(c.i);
@@ -93,7 +93,7 @@ TEST(ResultDialogs, RestartAndNextLevel) {
         {"fail: again", "failObj", &gamePanel::FailRestart, false, 3, 3, false, false},
         {"trial win: next", "winObj", &gamePanel::winNextLevel, true, 3, 3, true, false},
         {"trial win: again", "winObj", &gamePanel::winRestart, true, 3, 3, false, true},
-        {"last level: next", "winObj", &gamePanel::winNextLevel, false, 27, 27, true, false},
+        {"last level: next", "winObj", &gamePanel::winNextLevel, false, lastLevel(), lastLevel(), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +254,7 @@ TEST(Hint, PictureHintsReplaceTheText) {
     Game g;
     g.gm().txtPrompt->text = "keep";
     g.gm().PromptText(-1);
-    g.gm().PromptText(28);
+    g.gm().PromptText(levelCount());
     EXPECT_EQ(g.gm().txtPrompt->text, "keep");
 }
 

@@ -81,8 +81,8 @@ TEST(MoreGames, StoreLinksOpenSilentlyAndStay) {
 TEST(LevelSelection, LabelsAndPicturesOfAFirstRun) {
     Game g;
     g.toSelection();
-    ASSERT_EQ(g.sel().btnLevel.size(), 28u);
-    for (int i = 0; i < 28; ++i) {
+    ASSERT_EQ(g.sel().btnLevel.size(), static_cast<size_t>(levelCount()));
+    for (int i = 0; i < levelCount(); ++i) {
         EXPECT_EQ(g.sel().txtLevelName[static_cast<size_t>(i)]->text, "关卡" + std::to_string(i + 1));
         EXPECT_EQ(g.levelPicture(i), std::string(i == 0 ? "levelPic/open/" : "levelPic/close/") + std::to_string(i + 1));
         EXPECT_EQ(g.sel().b[static_cast<size_t>(i)], i);

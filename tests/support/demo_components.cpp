@@ -1,4 +1,4 @@
-#include "app/demo_components.h"
+#include "support/demo_components.h"
 
 #include "platform/log.h"
 

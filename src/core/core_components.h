@@ -1,0 +1,8 @@
+// Registration of the game core's component classes: the controller and
+// the panel registry.
+#pragma once
+#include "platform/component.h"
+
+namespace tk {
+void addCoreComponents(ComponentTable& t);
+}

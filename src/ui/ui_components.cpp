@@ -1,0 +1,18 @@
+#include "ui/ui_components.h"
+
+#include "ui/closeLevelPanel.h"
+#include "ui/gamePanel.h"
+#include "ui/menuPanels.h"
+
+namespace tk {
+
+void addUiComponents(ComponentTable& t) {
+    t.add<gamePanel>()
+        .add<closeLevelPanel>()
+        .add<startPanel>()
+        .add<menuPanel>()
+        .add<producerPanel>()
+        .add<moreGamePanel>();
+}
+
+}  // namespace tk

@@ -1,0 +1,8 @@
+// Registration of the interface's component classes: the game panel, level
+// selection and the menus.
+#pragma once
+#include "platform/component.h"
+
+namespace tk {
+void addUiComponents(ComponentTable& t);
+}
