@@ -333,7 +333,10 @@ void Engine::deliverContacts() {
         for (int side = 0; side < 2; ++side) {
             Object* self = (side == 0 ? ia : ib)->second.get();
             Object* other = (side == 0 ? ib : ia)->second.get();
-            if (!self || !other || !self->activeInHierarchy() || self->destroyRequested()) continue;
+            // A dying object takes part in no report, to or from it.
+            if (!self || !other || !self->activeInHierarchy() || self->destroyRequested() ||
+                other->destroyRequested())
+                continue;
             for (auto* c : componentsOf(*self)) {
                 if (ev.begin) c->onContactBegin(*other);
                 else c->onContactEnd(*other);
@@ -349,12 +352,13 @@ void Engine::stepPhysics() {
         physicsClock_ -= PhysicsWorld::kStep;
         syncBodies();
         physics_->step();
+        ++physicsSteps_;
         pullDynamicBodies();
         deliverContacts();
     }
 }
 
-void Engine::objectDestroyed(Object& o) {
+void Engine::objectLeavingPhysics(Object& o) {
     if (Collider* c = o.collider(); c && c->bodyId >= 0) {
         physics_->destroyBody(c->bodyId);
         bodies_.erase(c->bodyId);

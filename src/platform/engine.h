@@ -140,6 +140,9 @@ public:
     void enterBackground() override;
     void enterForeground() override;
 
+    // Physics steps run since the engine began.
+    uint64_t physicsSteps() const { return physicsSteps_; }
+
     // Sound sources started since the engine began (for checks).
     void noteSoundStarted(Object& o);
     const std::vector<ObjectHandle>& soundsStarted() const { return soundsStarted_; }
@@ -151,7 +154,9 @@ public:
     // ---- for the scene ----
     bool inFrame() const { return inFrame_; }
     bool building() const { return building_ > 0; }
-    void objectDestroyed(Object& o);
+    // Its body leaves the physics world: on the destroy request (and, for
+    // what joined a dying tree later, at the destroy itself).
+    void objectLeavingPhysics(Object& o);
 
 private:
     Object* buildTemplate(const TemplateDef& def, Object* parent, const Vec3* worldPos, const Vec3* worldEuler);
@@ -182,6 +187,7 @@ private:
     std::map<std::string, std::function<Value()>> probes_;
     int building_ = 0;
     float physicsClock_ = 0;
+    uint64_t physicsSteps_ = 0;
     std::map<int, ObjectHandle> bodies_;
     std::map<std::string, std::unique_ptr<TemplateDef>> templates_;
     std::map<std::string, bool> badTemplates_;

@@ -51,8 +51,11 @@ void Scene::destroy(Object* o) {
 
 // A tree on its way out takes no further part in the frame: a level root
 // destroyed by a restart must not raise its old result after the restart.
+// Its collider leaves the physics world at once, so no step of this frame
+// pairs it with what replaces it.
 void Scene::markDestroyRequested(Object& o) {
     o.destroyRequested_ = true;
+    engine_->objectLeavingPhysics(o);
     for (auto* c : o.children_) markDestroyRequested(*c);
 }
 
@@ -64,7 +67,7 @@ void Scene::detach(Object* o) {
 
 void Scene::destroyNow(Object* o) {
     while (!o->children_.empty()) destroyNow(o->children_.back());
-    engine_->objectDestroyed(*o);
+    engine_->objectLeavingPhysics(*o);
     if (o->sound_) o->sound_->stop();
     for (auto& c : o->components_)
         order_.erase(std::remove(order_.begin(), order_.end(), c.get()), order_.end());

@@ -1064,6 +1064,36 @@ TEST_F(ContactTest, ADestroyedPartnersReportsNeverReachTheObjectInItsSlot) {
     EXPECT_EQ(sorted(gJournal), "Heir:begin Zone Z1:begin Heir Z2:begin Heir");
 }
 
+// A restart destroys the old level and builds the new one in the same
+// frame: the new level's trigger must not meet the old level's objects,
+// which still sit where the new ones appear until the end of the frame.
+struct DyingCase {
+    const char* name;
+    bool destroyParent;
+};
+
+class ContactsWhileDying : public ContactTest, public ::testing::WithParamInterface<DyingCase> {};
+
+TEST_P(ContactsWhileDying, ATriggerCreatedAsItsPartnerIsDestroyedSeesNothing) {
+    Object& oldRoot = make("OldRoot");
+    mover->setParent(&oldRoot);
+    mover->setPosition({400, 300, 0});
+    step();
+    ASSERT_EQ(countOf("Z1:begin Mover"), 1);
+    gJournal.clear();
+
+    scene().destroy(GetParam().destroyParent ? &oldRoot : mover);
+    Object& fresh = trigger("Fresh", {400, 300, 0});
+    fresh.addComponent<Contact>();
+    step(3);
+    // Fresh meets the zone, which lives on; never the dying mover.
+    EXPECT_EQ(sorted(gJournal), "Fresh:begin Zone Z1:begin Fresh Z2:begin Fresh");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, ContactsWhileDying,
+                         ::testing::Values(DyingCase{"Self", false}, DyingCase{"Parent", true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 struct KindCase {
     const char* name;
     bool trigger, body;

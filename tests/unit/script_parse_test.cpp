@@ -155,6 +155,18 @@ TEST(ScriptParse, ValuesAndOperands) {
     EXPECT_EQ(v.kind, K::Shown);
     EXPECT_EQ(i, w.size());
 
+    // Every value read from an object is its word and a selector.
+    for (auto [word, kind] : {std::pair{"position", K::Where}, std::pair{"rotation", K::Turn},
+                              std::pair{"mass", K::Mass}, std::pair{"gravityScale", K::Gravity},
+                              std::pair{"enabled", K::Enabled}}) {
+        std::vector<std::string> two{word, "@level8_Tri#index=2"};
+        size_t j = 0;
+        ASSERT_TRUE(parseValue(two, j, v, err)) << word << ": " << err;
+        EXPECT_EQ(v.kind, kind) << word;
+        EXPECT_EQ(v.sel.kind, Selector::Kind::Match) << word;
+        EXPECT_EQ(j, 2u) << word;
+    }
+
     for (const char* bad : {"a[1]", "a.b.w", "a[x].b", "store."}) {
         std::vector<std::string> one{bad};
         size_t j = 0;

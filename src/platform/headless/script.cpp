@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -109,8 +110,21 @@ bool looksLikePath(const std::string& w) {
     return sep;
 }
 
-// Values read from an object: `text SEL`, `shown SEL`, `position SEL`.
-bool isSelectorValue(const std::string& w) { return w == "text" || w == "shown" || w == "position"; }
+// Values read from an object, as `WORD SEL`.
+const std::pair<const char*, ValueRef::Kind> kSelectorValues[] = {
+    {"text", ValueRef::Kind::Text},       {"shown", ValueRef::Kind::Shown},
+    {"position", ValueRef::Kind::Where},  {"rotation", ValueRef::Kind::Turn},
+    {"mass", ValueRef::Kind::Mass},       {"gravityScale", ValueRef::Kind::Gravity},
+    {"enabled", ValueRef::Kind::Enabled},
+};
+
+const ValueRef::Kind* selectorValue(const std::string& w) {
+    for (auto& [word, kind] : kSelectorValues)
+        if (w == word) return &kind;
+    return nullptr;
+}
+
+bool isSelectorValue(const std::string& w) { return selectorValue(w) != nullptr; }
 
 bool startsLikeNumber(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.'; }
 
@@ -382,7 +396,7 @@ bool parseValue(const std::vector<std::string>& words, size_t& i, ValueRef& out,
     const std::string& w = words[i];
     out.source = w;
     if (isSelectorValue(w) && i + 1 < words.size()) {
-        out.kind = w == "text" ? ValueRef::Kind::Text : w == "shown" ? ValueRef::Kind::Shown : ValueRef::Kind::Where;
+        out.kind = *selectorValue(w);
         if (!parseSelector(words[i + 1], out.sel, err)) return false;
         out.source = w + " " + words[i + 1];
         i += 2;
@@ -590,31 +604,39 @@ public:
             frames(static_cast<int>(std::lround(s * ctx_.fps)));
         } else if (cmd == "press") {
             Target t = target(w, i);
+            int k = fingerArg(w, i);
             done();
-            press(point(t));
+            press(k, point(t));
         } else if (cmd == "move") {
             Target t = target(w, i);
             int n = 1;
-            if (i < w.size()) n = wholeCount(w[i++], "frames", 1);
+            if (i < w.size() && w[i] != "finger") n = wholeCount(w[i++], "frames", 1);
+            int k = fingerArg(w, i);
             done();
-            if (!held_) fail("move: no pointer is down (press first)");
-            glide(point(t), n);
+            if (!fingers_.count(k)) fail("move: " + notDown(k) + " (press first)");
+            glide(k, point(t), n);
         } else if (cmd == "release") {
-            need(0);
-            release();
+            int k = fingerArg(w, i);
+            done();
+            release(k);
         } else if (cmd == "click") {
             Target t = target(w, i);
             done();
-            press(point(t));
-            release();
+            press(1, point(t));
+            release(1);
         } else if (cmd == "drag") {
             Target a = target(w, i);
             Target b = target(w, i);
             done();
             Vec2 pa = point(a), pb = point(b);
-            press(pa);
-            glide(pb, 10);
-            release();
+            press(1, pa);
+            glide(1, pb, 10);
+            restUntilStepAfter(e_.physicsSteps());
+            // The drop, too, is seen before the next line: a piece is not
+            // pressed again before its release has reached the physics.
+            const uint64_t beforeRelease = e_.physicsSteps();
+            release(1);
+            restUntilStepAfter(beforeRelease);
         } else if (cmd == "tilt") {
             need(3);
             e_.input().setAccelerometer(
@@ -658,28 +680,50 @@ private:
     void frames(int n) {
         for (int k = 0; k < n; ++k) e_.runFrame(dt_);
     }
-    void send(PointerInput::Kind kind) { e_.input().pointer({kind, 0, pointer_}); }
-    void press(Vec2 p) {
-        if (held_) fail("the pointer is already down (release first)");
-        pointer_ = p;
-        held_ = true;
-        send(PointerInput::Kind::Down);
+    // Finger K of a script is the engine's pointer K - 1; the engine makes
+    // the first finger down the primary pointer.
+    static constexpr int kFingers = 10;
+    int fingerArg(const std::vector<std::string>& w, size_t& i) {
+        if (i >= w.size() || w[i] != "finger") return 1;
+        if (++i >= w.size()) fail("'finger' needs a number (1 to " + std::to_string(kFingers) + ")");
+        int k = wholeCount(w[i++], "the finger", 1);
+        if (k > kFingers) fail("fingers go from 1 to " + std::to_string(kFingers) + ", got " + w[i - 1]);
+        return k;
+    }
+    static std::string notDown(int k) { return k == 1 ? "no pointer is down" : "finger " + std::to_string(k) + " is not down"; }
+    void send(int k, PointerInput::Kind kind) { e_.input().pointer({kind, k - 1, fingers_.at(k)}); }
+    void press(int k, Vec2 p) {
+        if (fingers_.count(k))
+            fail(k == 1 ? std::string("the pointer is already down (release first)")
+                        : "finger " + std::to_string(k) + " is already down (release it first)");
+        fingers_[k] = p;
+        if (k == 1) pointer_ = p;
+        send(k, PointerInput::Kind::Down);
         frames(1);
     }
-    void glide(Vec2 to, int steps) {
-        Vec2 from = pointer_;
-        for (int k = 1; k <= steps; ++k) {
-            float t = static_cast<float>(k) / static_cast<float>(steps);
-            pointer_ = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
-            send(PointerInput::Kind::Move);
+    void glide(int k, Vec2 to, int steps) {
+        Vec2 from = fingers_.at(k);
+        for (int s = 1; s <= steps; ++s) {
+            float t = static_cast<float>(s) / static_cast<float>(steps);
+            Vec2 p{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+            fingers_[k] = p;
+            if (k == 1) pointer_ = p;
+            send(k, PointerInput::Kind::Move);
             frames(1);
         }
     }
-    void release() {
-        if (!held_) fail("release: no pointer is down");
-        held_ = false;
-        send(PointerInput::Kind::Up);
+    void release(int k) {
+        if (!fingers_.count(k)) fail("release: " + notDown(k));
+        send(k, PointerInput::Kind::Up);
+        fingers_.erase(k);
         frames(1);
+    }
+    // What a glide carries is placed by the per-frame steps, after the
+    // frame's physics: released at once, the drop would reach no trigger.
+    // The finger rests until a physics step has run since `before` (a few
+    // frames at most: at time scale 0 physics stands still).
+    void restUntilStepAfter(uint64_t before) {
+        for (int n = 0; n < 10 && e_.physicsSteps() == before; ++n) frames(1);
     }
 
     Target target(const std::vector<std::string>& w, size_t& i) {
@@ -734,23 +778,37 @@ private:
             if (!o) fail(s.source + " refers to nothing");
             return *o;
         }
-        case Selector::Kind::Match: {
-            const FieldInfo& f = fieldOf(classNamed(s.cls), s.field);
-            std::vector<std::string> words{s.match};
-            size_t i = 0;
-            Operand op;
-            std::string err;
-            if (!parseOperand(words, i, op, err)) fail(err + " in " + s.source);
-            Value want = operand(op);
-            int seen = 0;
-            for (Component* c : e_.scene().componentsInOrder()) {
-                if (c->type().name != s.cls || c->object().destroyRequested()) continue;
-                if (same(f.get(*c), want) && seen++ == s.index) return c->object();
-            }
-            fail("no live " + s.cls + " whose " + s.field + " is " + shown(want) + " (" + s.source + ")");
-        }
+        case Selector::Kind::Match: return matching(s).object();
         }
         fail("bad selector " + s.source);
+    }
+
+    Component& matching(const Selector& s) {
+        const FieldInfo& f = fieldOf(classNamed(s.cls), s.field);
+        std::vector<std::string> words{s.match};
+        size_t i = 0;
+        Operand op;
+        std::string err;
+        if (!parseOperand(words, i, op, err)) fail(err + " in " + s.source);
+        Value want = operand(op);
+        int seen = 0;
+        for (Component* c : e_.scene().componentsInOrder()) {
+            if (c->type().name != s.cls || c->object().destroyRequested()) continue;
+            if (same(f.get(*c), want) && seen++ == s.index) return *c;
+        }
+        fail("no live " + s.cls + " whose " + s.field + " is " + shown(want) + " (" + s.source + ")");
+    }
+
+    Body& bodyOf(const Selector& s) {
+        Object& o = resolve(s);
+        if (!o.body()) fail(s.source + " (" + o.name + ") has no 2D body");
+        return *o.body();
+    }
+
+    Component& componentOf(const Selector& s) {
+        if (s.kind == Selector::Kind::Component) return component(s.cls, s.index);
+        if (s.kind == Selector::Kind::Match) return matching(s);
+        fail("'enabled' reads a component: @Class, @Class[k] or @Class#field=V, got " + s.source);
     }
 
     bool readName(const std::string& name, Value& out) {
@@ -782,6 +840,10 @@ private:
         }
         case ValueRef::Kind::Shown: return Value::boolean(resolve(r.sel).activeInHierarchy());
         case ValueRef::Kind::Where: return vecValue(resolve(r.sel).position());
+        case ValueRef::Kind::Turn: return vecValue(resolve(r.sel).eulerAngles());
+        case ValueRef::Kind::Mass: return Value::number(bodyOf(r.sel).mass);
+        case ValueRef::Kind::Gravity: return Value::number(bodyOf(r.sel).gravityScale);
+        case ValueRef::Kind::Enabled: return Value::boolean(componentOf(r.sel).enabled());
         case ValueRef::Kind::Field: {
             const FieldInfo& f = fieldOf(classNamed(r.cls), r.field);
             Value v = f.get(component(r.cls, r.index));
@@ -963,7 +1025,8 @@ private:
             else store[key] = std::get<std::string>(v);
         }
         j["store"] = store;
-        j["pointer"] = {{"down", held_}, {"position", {toJson(Value::number(pointer_.x)), toJson(Value::number(pointer_.y))}}};
+        j["pointer"] = {{"down", fingers_.count(1) > 0},
+                        {"position", {toJson(Value::number(pointer_.x)), toJson(Value::number(pointer_.y))}}};
         j["adverts"] = {{"ready", e_.adverts().readySetting()}, {"showing", e_.adverts().showing()}};
         j["opened"] = e_.openedUrls();
         j["quit"] = e_.quitRequested();
@@ -979,8 +1042,8 @@ private:
     Engine& e_;
     RunContext ctx_;
     float dt_;
-    bool held_ = false;
-    Vec2 pointer_;
+    std::map<int, Vec2> fingers_;  // the fingers that are down, by script number
+    Vec2 pointer_;                 // finger 1, where it was last
     size_t logSeen_ = 0, playedSeen_ = 0, openedSeen_ = 0;
 };
 

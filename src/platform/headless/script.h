@@ -70,6 +70,10 @@ struct ValueRef {
         Text,   // text SEL
         Shown,  // shown SEL
         Where,  // position SEL: the world position, [x, y, z]
+        Turn,   // rotation SEL: the world Euler angles in degrees, [x, y, z]
+        Mass,   // mass SEL: of the object's 2D body
+        Gravity,  // gravityScale SEL: of the object's 2D body
+        Enabled,  // enabled SEL: of the component a selector names
         Name,   // timeScale, frame, or a probe such as mode
     };
     Kind kind = Kind::Name;
@@ -78,11 +82,11 @@ struct ValueRef {
     std::string field;
     std::vector<Access> access;
     std::string key;  // Store: the key; Name: the name
-    Selector sel;     // Text, Shown
+    Selector sel;     // the kinds read from an object
     std::string source;
 };
-// Reads one word or two (text SEL, shown SEL, position SEL) from words[i];
-// advances i.
+// Reads one word, or two (text SEL, shown SEL, position SEL, rotation SEL,
+// mass SEL, gravityScale SEL, enabled SEL), from words[i]; advances i.
 bool parseValue(const std::vector<std::string>& words, size_t& i, ValueRef& out, std::string& err);
 
 // The right side of a check, or the V of a match: a literal or a VALUE.
