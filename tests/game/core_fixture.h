@@ -229,6 +229,13 @@ public:
         sel().btnLevel[static_cast<size_t>(i)]->click();
         frame();
     }
+    // Plays level index i from its real template on disk (not the stand-in)
+    // and returns the level's main component, or null if it has none.
+    template <class T> T* playRealLevel(int i) {
+        reader->files.erase("Level/Level" + std::to_string(i + 1) + ".json");
+        playLevel(i);
+        return static_cast<T*>(engine->scene().firstComponent(T::kName));
+    }
     // Which object carries these three is the scene's choice.
     template <class T> T& panel() {
         Component* c = engine->scene().firstComponent(T::kName);

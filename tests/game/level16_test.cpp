@@ -18,11 +18,7 @@ struct Level16Game {
     level16* lv = nullptr;
     LogCapture log;
 
-    Level16Game() {
-        g.reader->files.erase("Level/Level16.json");  // the real template
-        g.playLevel(15);
-        lv = static_cast<level16*>(g.e().scene().firstComponent("level16"));
-    }
+    Level16Game() { lv = g.playRealLevel<level16>(15); }
     void frames(int n, float dt = 1 / 60.f) {
         for (int i = 0; i < n; ++i) g.e().runFrame(dt);
     }

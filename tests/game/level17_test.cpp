@@ -12,11 +12,7 @@ struct Level17Game {
     Game g;
     level17* lv = nullptr;
 
-    Level17Game() {
-        g.reader->files.erase("Level/Level17.json");  // the real template
-        g.playLevel(16);
-        lv = static_cast<level17*>(g.e().scene().firstComponent("level17"));
-    }
+    Level17Game() { lv = g.playRealLevel<level17>(16); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) g.e().runFrame(1 / 60.f);
     }
