@@ -1,10 +1,9 @@
 #include "core/core_components.h"
 
-#include "core/UIController.h"
 #include "core/gameController.h"
 
 namespace tk {
 
-void addCoreComponents(ComponentTable& t) { t.add<gameController>().add<UIController>(); }
+void addCoreComponents(ComponentTable& t) { t.add<gameController>(); }
 
 }  // namespace tk

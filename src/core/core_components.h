@@ -1,5 +1,4 @@
-// Registration of the game core's component classes: the controller and
-// the panel registry.
+// Registration of the game core's component classes: the controller.
 #pragma once
 #include "platform/component.h"
 

@@ -1,11 +1,8 @@
 #include "core/gameController.h"
 
-#include "core/BasePanel.h"
-#include "core/UIController.h"
+#include "core/gameScreen.h"
 #include "core/levelCatalogue.h"
 #include "platform/engine.h"
-#include "ui/closeLevelPanel.h"
-#include "ui/gamePanel.h"
 
 namespace tk {
 
@@ -15,6 +12,7 @@ const std::string memoryMessage::ONEPLAY = "onePlay";
 
 gameController* gameController::instance = nullptr;
 GameMode gameController::currentMode = GameMode::menu;
+GameScreen* GameScreen::current = nullptr;
 
 void gameController::describe(Fields<gameController>& f) {
     f.priv("coin", &gameController::coin)
@@ -74,19 +72,14 @@ void gameController::saveCoin() { engine().store().setInt(memoryMessage::COIN, c
 
 void gameController::unlockNext() {
     engine().store().setInt(memoryMessage::LEVEL + std::to_string(level + 1), 1);
-    UIController* ui = UIController::instance;
-    closeLevelPanel* sel = ui ? ui->choselevel.get() : nullptr;
-    if (!sel || level + 1 < 0 || level + 1 >= static_cast<int>(sel->btnLevel.size())) return;
-    if (Object* btn = sel->btnLevel[static_cast<size_t>(level + 1)].object())
-        if (Image* im = btn->image()) im->picture.path = "levelPic/open/" + std::to_string(level + 2);
+    if (GameScreen* s = GameScreen::current) s->showLevelOpen(level + 1);
 }
 
 void gameController::loadLevel() {
     // A drag cut short by leaving the previous play would otherwise keep
     // every target of the new level waiting for a release.
     isCatch = false;
-    UIController* ui = UIController::instance;
-    Object* holder = ui ? ui->level.object() : nullptr;
+    Object* holder = GameScreen::current ? GameScreen::current->levelHolder() : nullptr;
     Engine& e = engine();
     const TemplateDef* def = e.loadTemplate("Level/Level" + std::to_string(level + 1));
     if (!def) {
@@ -102,14 +95,10 @@ void gameController::onUpdate() {
         isFail = false;
         return;
     }
-    UIController* ui = UIController::instance;
-    gamePanel* gm = ui ? ui->gm.get() : nullptr;
+    GameScreen* screen = GameScreen::current;
     if (isWin) {
         if (!isTest) unlockNext();
-        if (gm) {
-            gm->WinText(level);
-            setShown(gm->winObj, true);
-        }
+        if (screen) screen->showWin(level);
         isWin = false;
         Object* root = levelPre.object();
         if (root && root->sound()) root->sound()->play();
@@ -119,11 +108,11 @@ void gameController::onUpdate() {
     if (isFail) {
         isFail = false;
         if (audFail) audFail->play();
-        if (gm) {
+        if (screen) {
             // A level that writes its own fail text (level 25) keeps it.
             const LevelRow* row = levelCatalogue().row(level);
-            if (!(row && row->failSetByLevel) && gm->txtFailed) gm->txtFailed->text = Failed(level);
-            setShown(gm->failObj, true);
+            const std::string text = Failed(level);
+            screen->showFail(row && row->failSetByLevel ? nullptr : &text);
         }
         currentMode = GameMode::menu;
     }
@@ -133,41 +122,10 @@ std::string gameController::Failed(int lvl) { return levelCatalogue().failText(l
 
 int gameController::levelCount() { return levelCatalogue().count(); }
 
+// Which reward a video brings is the screens' to say: the dialogs shown
+// when it arrives.
 void gameController::actionForRewardLoadSuccess(const std::string&, const std::string&) {
-    UIController* ui = UIController::instance;
-    if (!ui) return;
-    gamePanel* gm = ui->gm.get();
-    if (gm && isShown(gm->UnPromptObj)) {
-        setShown(gm->UnPromptObj, false);
-        setShown(gm->promptObj, true);
-        setShown(gm->btnPromptCost, false);
-        setShown(gm->btnPromptOver, true);
-        gm->PromptText(level);
-    }
-    if (gm && isShown(gm->AddCoinObj)) {
-        coin += 10;
-        setShown(gm->AddCoinObj, false);
-        // Saved at once: a quit right after the video must not lose it.
-        saveCoin();
-    }
-    if (gm && isShown(gm->unPassLevelObj)) {
-        coin += 10;
-        saveCoin();
-        if (coin > 14) {
-            setShown(gm->unPassLevelObj, false);
-            setShown(gm->PassLevelObj, true);
-        }
-    }
-    closeLevelPanel* sel = ui->choselevel.get();
-    if (sel && isShown(sel->samplePlay)) {
-        if (gm) setShown(gm->btnPassLevel, false);
-        isTest = true;
-        setShown(sel->samplePlay, false);
-        setShown(ui->choseLevelPanel, false);
-        setShown(ui->GamePanel, true);
-        if (Object* holder = ui->level.object(); holder && holder->childCount() == 0) loadLevel();
-        currentMode = GameMode::game;
-    }
+    if (GameScreen* s = GameScreen::current) s->grantReward();
 }
 
 }  // namespace tk

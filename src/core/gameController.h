@@ -46,9 +46,12 @@ public:
     static int levelCount();
     void actionForRewardLoadSuccess(const std::string& placeId, const std::string& msg);
 
-    // Small conveniences for the rest of the game.
-    void playClick() { if (audClick) audClick->play(); }
+    // The purse changes only through these.
+    void addCoins(int n) { coin += n; }
+    void spendCoins(int n) { coin -= n; }
     void saveCoin();
+
+    void playClick() { if (audClick) audClick->play(); }
     // The level-loading step: a copy of "Level/Level<level+1>" under the
     // registry's level holder becomes levelPre. Without a template nothing
     // is created and levelPre stays empty.

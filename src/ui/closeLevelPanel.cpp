@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/UIController.h"
+#include "ui/UIController.h"
 #include "core/gameController.h"
 #include "ui/gamePanel.h"
 
@@ -87,13 +87,9 @@ void closeLevelPanel::onUpdate() {
         p->setPosition(pagePos[static_cast<size_t>(index)]);
 }
 
-void closeLevelPanel::Back() {
-    BasePanel::Back();
-    if (!takeBackPress()) return;
-    // The trial offer and the no-advert dialog stay as they are for the
-    // next visit.
-    switchPanel(&UIController::choseLevelPanel, &UIController::menuPanel);
-}
+// The trial offer and the no-advert dialog stay as they are for the next
+// visit.
+void closeLevelPanel::Back() { backToMenu(&UIController::choseLevelPanel); }
 
 namespace {
 // The arrows move the strip at once by whole reference steps; the next
@@ -163,5 +159,11 @@ void closeLevelPanel::AdvClick() {
 }
 
 void closeLevelPanel::NoAdvCloseClick() { setShown(NoAdvObj, false); }
+
+void closeLevelPanel::showOpen(int levelIndex) {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(btnLevel.size())) return;
+    if (Object* btn = btnLevel[static_cast<size_t>(levelIndex)].object())
+        if (Image* im = btn->image()) im->picture.path = "levelPic/open/" + std::to_string(levelIndex + 1);
+}
 
 }  // namespace tk

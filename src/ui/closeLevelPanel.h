@@ -2,7 +2,7 @@
 // swipe or by the arrow buttons; a locked level offers a trial by video.
 #pragma once
 #include <vector>
-#include "core/BasePanel.h"
+#include "ui/BasePanel.h"
 
 namespace tk {
 
@@ -45,6 +45,10 @@ public:
     void SampleCloseClick();
     void AdvClick();
     void NoAdvCloseClick();
+
+    // The button of a 0-based level index shows its open picture (no
+    // button there: nothing changes).
+    void showOpen(int levelIndex);
 };
 
 }  // namespace tk

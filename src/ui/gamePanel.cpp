@@ -1,8 +1,9 @@
 #include "ui/gamePanel.h"
 
-#include "core/UIController.h"
 #include "core/gameController.h"
 #include "core/levelCatalogue.h"
+#include "ui/UIController.h"
+#include "ui/closeLevelPanel.h"
 
 namespace tk {
 
@@ -60,7 +61,12 @@ void gamePanel::describe(Fields<gamePanel>& f) {
         .pub("imgLevel20", &gamePanel::imgLevel20);
 }
 
+gamePanel::~gamePanel() {
+    if (GameScreen::current == this) GameScreen::current = nullptr;
+}
+
 void gamePanel::onCreate() {
+    if (!GameScreen::current) GameScreen::current = this;
     wire(btnPause, &gamePanel::PauseClick);
     wire(btnAddCoin, &gamePanel::AddCoinClick);
     wire(btnPrompt, &gamePanel::PromptClick);
@@ -108,6 +114,64 @@ void gamePanel::Back() {
 void gamePanel::WinText(int i) {
     const LevelRow* row = levelCatalogue().row(i);
     if (row && txtWin) txtWin->text = row->win;
+}
+
+Object* gamePanel::levelHolder() const {
+    UIController* ui = UIController::instance;
+    return ui ? ui->level.object() : nullptr;
+}
+
+void gamePanel::showLevelOpen(int levelIndex) {
+    UIController* ui = UIController::instance;
+    if (closeLevelPanel* sel = ui ? ui->choselevel.get() : nullptr) sel->showOpen(levelIndex);
+}
+
+void gamePanel::showWin(int level) {
+    WinText(level);
+    setShown(winObj, true);
+}
+
+void gamePanel::showFail(const std::string* text) {
+    if (text && txtFailed) txtFailed->text = *text;
+    setShown(failObj, true);
+}
+
+// Four independent tests, in this order: every dialog shown when the
+// reward arrives gets its part.
+void gamePanel::grantReward() {
+    gameController* c = gc();
+    if (!c) return;
+    if (isShown(UnPromptObj)) {
+        setShown(UnPromptObj, false);
+        setShown(promptObj, true);
+        setShown(btnPromptCost, false);
+        setShown(btnPromptOver, true);
+        PromptText(c->level);
+    }
+    if (isShown(AddCoinObj)) {
+        c->addCoins(kVideoCoins);
+        setShown(AddCoinObj, false);
+        // Saved at once: a quit right after the video must not lose it.
+        c->saveCoin();
+    }
+    if (isShown(unPassLevelObj)) {
+        c->addCoins(kVideoCoins);
+        c->saveCoin();
+        if (c->coin >= kSkipPrice) {
+            setShown(unPassLevelObj, false);
+            setShown(PassLevelObj, true);
+        }
+    }
+    UIController* ui = UIController::instance;
+    closeLevelPanel* sel = ui ? ui->choselevel.get() : nullptr;
+    if (sel && isShown(sel->samplePlay)) {
+        setShown(btnPassLevel, false);
+        c->isTest = true;
+        setShown(sel->samplePlay, false);
+        switchPanel(&UIController::choseLevelPanel, &UIController::GamePanel);
+        if (Object* holder = levelHolder(); holder && holder->childCount() == 0) c->loadLevel();
+        gameController::currentMode = GameMode::game;
+    }
 }
 
 Ref<Image> gamePanel::pictureHint(int i) const {
@@ -247,7 +311,7 @@ void gamePanel::PromptClick() {
     gameController* c = gc();
     // A hint already revealed in this play opens again for free.
     bool revealed = isShown(btnPromptOver);
-    if ((c && c->coin > 9) || revealed) {
+    if ((c && c->coin >= kHintPrice) || revealed) {
         setShown(promptObj, true);
         showHintOrOffer(revealed);
     } else {
@@ -270,7 +334,7 @@ void gamePanel::PromptCost() {
     setTimeScale(*this, 1);
     gameController* c = gc();
     if (!c) return;
-    c->coin -= 10;
+    c->spendCoins(kHintPrice);
     setShown(btnPromptCost, false);
     setShown(btnPromptOver, true);
     c->saveCoin();
@@ -307,7 +371,7 @@ void gamePanel::PassLevelClick() {
     setTimeScale(*this, 0);
     gameController* c = gc();
     if (!c) return;
-    if (c->coin < 15) {
+    if (c->coin < kSkipPrice) {
         setShown(unPassLevelObj, true);
     } else {
         setShown(PassLevelObj, true);
@@ -319,7 +383,7 @@ void gamePanel::PassLevelCost() {
     click();
     gameController* c = gc();
     if (c) {
-        c->coin -= 15;
+        c->spendCoins(kSkipPrice);
         c->saveCoin();
     }
     setShown(btnPromptOver, false);

@@ -2,11 +2,12 @@
 // and skip-win dialogs, and the hint, skip and coin dialogs.
 #pragma once
 #include <string>
-#include "core/BasePanel.h"
+#include "core/gameScreen.h"
+#include "ui/BasePanel.h"
 
 namespace tk {
 
-class gamePanel : public BasePanel {
+class gamePanel : public BasePanel, public GameScreen {
 public:
     static constexpr const char* kName = "gamePanel";
     static void describe(Fields<gamePanel>& f);
@@ -55,9 +56,17 @@ public:
     Ref<Image> imgLevel18;
     Ref<Image> imgLevel20;
 
+    ~gamePanel() override;
     void onCreate() override;
     void onUpdate() override;
     void Back() override;
+
+    // What the controller asks of the game panel.
+    Object* levelHolder() const override;
+    void showLevelOpen(int levelIndex) override;
+    void showWin(int level) override;
+    void showFail(const std::string* text) override;
+    void grantReward() override;
 
     void WinText(int i);
     void PromptText(int i);
@@ -93,6 +102,10 @@ public:
 
     // The picture hint of a level index, or an empty reference.
     Ref<Image> pictureHint(int i) const;
+
+    static constexpr int kHintPrice = 10;
+    static constexpr int kSkipPrice = 15;
+    static constexpr int kVideoCoins = 10;
 
 private:
     void clearHintMark();

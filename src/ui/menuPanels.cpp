@@ -1,6 +1,6 @@
 #include "ui/menuPanels.h"
 
-#include "core/UIController.h"
+#include "ui/UIController.h"
 #include "core/gameController.h"
 
 namespace tk {
@@ -77,10 +77,7 @@ void producerPanel::onUpdate() {
     if (panelShown(&UIController::producerPanel)) Back();
 }
 
-void producerPanel::Back() {
-    BasePanel::Back();
-    if (takeBackPress()) switchPanel(&UIController::producerPanel, &UIController::menuPanel);
-}
+void producerPanel::Back() { backToMenu(&UIController::producerPanel); }
 
 void producerPanel::CloseClick() {
     click();
@@ -109,10 +106,7 @@ void moreGamePanel::onUpdate() {
     if (panelShown(&UIController::moreGamePanel)) Back();
 }
 
-void moreGamePanel::Back() {
-    BasePanel::Back();
-    if (takeBackPress()) switchPanel(&UIController::moreGamePanel, &UIController::menuPanel);
-}
+void moreGamePanel::Back() { backToMenu(&UIController::moreGamePanel); }
 
 // The store links open with no click sound: the platform takes over.
 void moreGamePanel::MoreGame1Click() { engine().openUrl(TRICKS_STORE_URL_1); }

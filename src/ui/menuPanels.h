@@ -1,7 +1,7 @@
 // The panels around the levels: the start splash, the main menu, the
 // credits and the more-games links.
 #pragma once
-#include "core/BasePanel.h"
+#include "ui/BasePanel.h"
 
 namespace tk {
 

@@ -1,5 +1,6 @@
 #include "ui/ui_components.h"
 
+#include "ui/UIController.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
 #include "ui/menuPanels.h"
@@ -7,7 +8,8 @@
 namespace tk {
 
 void addUiComponents(ComponentTable& t) {
-    t.add<gamePanel>()
+    t.add<UIController>()
+        .add<gamePanel>()
         .add<closeLevelPanel>()
         .add<startPanel>()
         .add<menuPanel>()

@@ -1,5 +1,5 @@
-// Registration of the interface's component classes: the game panel, level
-// selection and the menus.
+// Registration of the interface's component classes: the panel registry,
+// the game panel, level selection and the menus.
 #pragma once
 #include "platform/component.h"
 

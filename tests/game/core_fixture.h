@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/component_table.h"
-#include "core/UIController.h"
+#include "ui/UIController.h"
 #include "core/gameController.h"
 #include "core/levelCatalogue.h"
 #include "platform/engine.h"

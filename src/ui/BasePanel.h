@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "core/gameController.h"
 #include "platform/engine.h"
+#include "ui/UIController.h"
 
 namespace tk {
 
@@ -24,6 +25,13 @@ protected:
     // The click sound of the panels' buttons (silent without a controller).
     static void click() {
         if (gameController* c = gameController::instance) c->playClick();
+    }
+
+    // The back-key answer of a panel that leads back to the main menu:
+    // the panel is hidden and the menu shown.
+    void backToMenu(Ref<Object> UIController::*panel) {
+        BasePanel::Back();
+        if (takeBackPress()) switchPanel(panel, &UIController::menuPanel);
     }
 
     // Shows the rewarded video for a placement, or the panel's no-video

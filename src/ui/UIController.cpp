@@ -1,6 +1,6 @@
-#include "core/UIController.h"
+#include "ui/UIController.h"
 
-#include "core/BasePanel.h"
+#include "ui/BasePanel.h"
 #include "platform/engine.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
