@@ -1,5 +1,8 @@
 #include "levels/building_blocks.h"
 
+#include <cstdio>
+#include "platform/log.h"
+
 namespace tk {
 
 void DragComponent::onCreate() {
@@ -21,6 +24,12 @@ void DragComponent::onPointerUp(const PointerEvent&) {
     isMoved = false;
     if (gameController* gc = controller()) gc->isCatch = false;
     object().setPosition(startPos);
+}
+
+void logNumber(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    logLine(buf);
 }
 
 }  // namespace tk

@@ -47,6 +47,10 @@ inline void raiseFail() { if (controller()) controller()->isFail = true; }
 // The result of this play is in (the common guard of per-frame steps).
 inline bool resultRaised() { return controller() && (controller()->isWin || controller()->isFail); }
 
+// Writes a number to the diagnostic log as a stream prints a float (six
+// significant digits), without building a stream every frame.
+void logNumber(float v);
+
 // Shows or hides the object a reference points to, if it still exists.
 template <class T> void show(const Ref<T>& r, bool on = true) {
     if (Object* o = r.object()) o->setActive(on);

@@ -1,8 +1,6 @@
 #include "levels/level3.h"
 
-#include <cstdio>
 #include "levels/levels.h"
-#include "platform/log.h"
 
 namespace tk {
 
@@ -10,14 +8,6 @@ namespace {
 const Vec3 kQuarterTurn{0, 0, 90};
 
 float clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
-
-// As a stream prints a float (six significant digits), without building
-// a stream every frame.
-std::string numberText(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
 }  // namespace
 
 void level3::describe(Fields<level3>& f) {
@@ -64,7 +54,7 @@ void level3::onUpdate() {
         else if (ax > 0.3f)
             wf->translate({speed, 0, 0});
     }
-    logLine(numberText(ax));
+    logNumber(ax);
 }
 
 void level3_move::describe(Fields<level3_move>& f) {
