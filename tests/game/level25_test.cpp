@@ -1,0 +1,49 @@
+// Level 25 on the real template: where each walk counts as arrived. Wei
+// switches waypoints at one pixel from a door, the physician only inside it.
+#include <gtest/gtest.h>
+
+#include "core_fixture.h"
+#include "levels/level25.h"
+
+namespace tk::testing {
+namespace {
+
+class Level25 : public ::testing::Test {
+protected:
+    Game g;
+    level25* lv = nullptr;
+
+    void SetUp() override {
+        lv = g.playRealLevel<level25>(24);
+        ASSERT_NE(lv, nullptr);
+        lv->isOne = true;
+        lv->isWin = true;  // the guard is paid: leaving his zone is no failure here
+    }
+    Vec3 doorZero() { return lv->imgClose[0].object()->position(); }
+};
+
+TEST_F(Level25, WeiTurnsForDoorOneAtOnePixelFromDoorZero) {
+    Object& wei = *lv->imgQ.object();
+    wei.setPosition(doorZero() + Vec3{1, 0, 0});
+    g.frame();
+    EXPECT_FALSE(Game::shown(lv->imgClose[1]));
+    EXPECT_TRUE(Game::shown(lv->imgOpen[1]));
+    EXPECT_FLOAT_EQ(wei.position().x, doorZero().x + 2);  // already a step toward door 1
+}
+
+TEST_F(Level25, PhysicianStepsOnAtOnePixelAndTurnsInsideDoorZero) {
+    g.e().scene().destroy(lv->imgQ.object());
+    g.frame();
+    ASSERT_FALSE(lv->imgQ);
+    Object& physician = *lv->imgP.object();
+    physician.setPosition(doorZero() + Vec3{1, 0, 0});
+    g.frame();
+    EXPECT_EQ(physician.position(), doorZero());
+    EXPECT_TRUE(Game::shown(lv->imgClose[2]));
+    g.frame();
+    EXPECT_FALSE(Game::shown(lv->imgClose[2]));
+    EXPECT_EQ(physician.position(), doorZero());  // no step in the frame of the turn
+}
+
+}  // namespace
+}  // namespace tk::testing
