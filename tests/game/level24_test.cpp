@@ -16,9 +16,7 @@ float distance(Object& a, Object& b) { return std::sqrt((a.position() - b.positi
 // level is won once the player is within 5 pixels, hidden then and no earlier.
 TEST(Level24, WonWithinFivePixelsOfTheDoorNeverOnIt) {
     Game g;
-    g.reader->files.erase("Level/Level24.json");  // the real one from disk
-    g.playLevel(23);
-    auto* lv = static_cast<level24*>(g.e().scene().firstComponent("level24"));
+    auto* lv = g.playRealLevel<level24>(23);
     ASSERT_NE(lv, nullptr);
     Object& player = *lv->player.object();
     Object& door = *lv->imgCloseDoor.object();
