@@ -205,9 +205,21 @@ void gamePanel::clearHintMark() {
     setShown(btnPromptCost, true);
 }
 
-void gamePanel::destroyLevelRoot() {
+// A play that ends takes its dialogs with it: none of them may stand over
+// the next play (a fail dialog over a running level, a hint dialog whose
+// pay button comes back).
+void gamePanel::endPlay() {
     if (gameController* c = gc())
         if (Object* root = c->levelPre.object()) engine().scene().destroy(root);
+    for (const Ref<Object>& d : {PauseObj, winObj, failObj, passWinObj, promptObj, UnPromptObj, PassLevelObj,
+                                 unPassLevelObj, AddCoinObj, NoAdvObj})
+        setShown(d, false);
+    hidePictureHints();
+}
+
+void gamePanel::hidePictureHints() {
+    for (const Ref<Image>& pic : {imgLevel7, imgLevel13, imgLevel18, imgLevel20}) setShown(pic, false);
+    setShown(txtPrompt, true);
 }
 
 // ---- pause dialog ----
@@ -233,9 +245,8 @@ void gamePanel::RestartClick() {
     }
     gameController::currentMode = GameMode::game;
     setTimeScale(*this, 1);
-    destroyLevelRoot();
+    endPlay();
     clearHintMark();
-    setShown(PauseObj, false);
     if (c) c->loadLevel();
 }
 
@@ -248,9 +259,8 @@ void gamePanel::ChoseLevelClick() {
     }
     gameController::currentMode = GameMode::menu;
     setTimeScale(*this, 1);
-    setShown(PauseObj, false);
     switchPanel(&UIController::GamePanel, &UIController::choseLevelPanel);
-    destroyLevelRoot();
+    endPlay();
     if (c) c->isTest = false;
 }
 
@@ -261,11 +271,9 @@ void gamePanel::winRestart() {
     gameController* c = gc();
     if (c) c->isWin = false;
     setTimeScale(*this, 1);
-    destroyLevelRoot();
+    endPlay();
     clearHintMark();
     gameController::currentMode = GameMode::game;
-    if (isShown(winObj)) setShown(winObj, false);
-    else setShown(passWinObj, false);
     if (c) c->loadLevel();
 }
 
@@ -273,10 +281,8 @@ void gamePanel::winNextLevel() {
     click();
     gameController* c = gc();
     setTimeScale(*this, 1);
-    destroyLevelRoot();
+    endPlay();
     clearHintMark();
-    if (isShown(winObj)) setShown(winObj, false);
-    else setShown(passWinObj, false);
     if (!c) return;
     c->isWin = false;
     // There is no level after the last one: like the end of a trial, the
@@ -298,9 +304,8 @@ void gamePanel::FailRestart() {
     if (c) c->isFail = false;
     gameController::currentMode = GameMode::game;
     setTimeScale(*this, 1);
-    destroyLevelRoot();
+    endPlay();
     clearHintMark();
-    setShown(failObj, false);
     if (c) c->loadLevel();
 }
 

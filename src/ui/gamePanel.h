@@ -109,7 +109,8 @@ public:
 
 private:
     void clearHintMark();
-    void destroyLevelRoot();
+    void endPlay();
+    void hidePictureHints();
 };
 
 }  // namespace tk

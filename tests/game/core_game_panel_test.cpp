@@ -163,7 +163,7 @@ TEST(PauseDialog, UnderAResultDialog) {
         EXPECT_EQ(g.timeScale(), 0.f);
         (g.gm().*c.handler)();
         g.frame();
-        EXPECT_TRUE(Game::shown(result)) << "only its own buttons close it";
+        EXPECT_FALSE(Game::shown(result)) << "the old play's result goes with it";
         EXPECT_FALSE(Game::shown(g.gm().PauseObj));
         EXPECT_EQ(g.timeScale(), 1.f);
         EXPECT_EQ(g.gameMode(), !c.leaves);
@@ -172,8 +172,34 @@ TEST(PauseDialog, UnderAResultDialog) {
         if (c.leaves) {
             g.sel().btnLevel[0]->click();
             g.frame();
-            EXPECT_TRUE(Game::shown(result)) << "still up over the next level";
+            EXPECT_FALSE(Game::shown(result)) << "nothing of it over the next level";
         }
+    }
+}
+
+// Restarting or leaving a level, from whichever dialog, hides every dialog
+// of the old play, a picture hint with the hint dialog.
+TEST(EndOfAPlay, HidesEveryDialogOfTheOldPlay) {
+    const char* const dialogs[] = {"PauseObj",     "winObj",       "failObj",        "passWinObj", "promptObj",
+                                   "UnPromptObj", "PassLevelObj", "unPassLevelObj", "AddCoinObj", "NoAdvObj"};
+    struct End { const char* name; void (gamePanel::*handler)(); };
+    const End ends[] = {{"pause: restart", &gamePanel::RestartClick},
+                        {"pause: level selection", &gamePanel::ChoseLevelClick},
+                        {"win: again", &gamePanel::winRestart},
+                        {"win: next level", &gamePanel::winNextLevel},
+                        {"fail: again", &gamePanel::FailRestart}};
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.name);
+        Game g;
+        g.playLevel(6);  // level 7 has a picture hint
+        for (const char* d : dialogs) dialog(g, d)->setActive(true);
+        g.gm().PromptText(6);
+        ASSERT_TRUE(Game::shown(g.gm().imgLevel7));
+        (g.gm().*e.handler)();
+        g.frame();
+        for (const char* d : dialogs) EXPECT_FALSE(dialog(g, d)->activeSelf()) << d;
+        EXPECT_FALSE(Game::shown(g.gm().imgLevel7));
+        EXPECT_TRUE(Game::shown(g.gm().txtPrompt));
     }
 }
 
