@@ -3,6 +3,7 @@
 #include "core/gameScreen.h"
 #include "core/levelCatalogue.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 
 namespace tk {
 
@@ -13,6 +14,19 @@ const std::string memoryMessage::ONEPLAY = "onePlay";
 gameController* gameController::instance = nullptr;
 GameMode gameController::currentMode = GameMode::menu;
 GameScreen* GameScreen::current = nullptr;
+
+namespace {
+
+// A saved purse outside what the game can hold (a damaged or hand-edited
+// store) is brought back into range rather than trusted.
+int loadedCoins(int saved) {
+    if (saved >= 0 && saved <= gameController::kMaxCoins) return saved;
+    const int fixed = saved < 0 ? 0 : gameController::kMaxCoins;
+    logLine("saved coins " + std::to_string(saved) + " out of range, using " + std::to_string(fixed));
+    return fixed;
+}
+
+}  // namespace
 
 void gameController::describe(Fields<gameController>& f) {
     f.priv("coin", &gameController::coin)
@@ -61,11 +75,22 @@ void gameController::onCreate() {
         store.setInt(memoryMessage::COIN, 20);
         if (instance) instance->coin = 20;
     } else {
-        coin = store.getInt(memoryMessage::COIN);
+        coin = loadedCoins(store.getInt(memoryMessage::COIN));
     }
 
     e.stats().start();
     e.stats().setLogging(false);
+}
+
+void gameController::addCoins(int n) {
+    // Compared before adding: the sum itself could overflow.
+    coin = n >= kMaxCoins - coin ? kMaxCoins : coin + n;
+}
+
+bool gameController::spendCoins(int n) {
+    if (n > coin) return false;
+    coin -= n;
+    return true;
 }
 
 void gameController::saveCoin() { engine().store().setInt(memoryMessage::COIN, coin); }

@@ -46,9 +46,13 @@ public:
     static int levelCount();
     void actionForRewardLoadSuccess(const std::string& placeId, const std::string& msg);
 
-    // The purse changes only through these.
-    void addCoins(int n) { coin += n; }
-    void spendCoins(int n) { coin -= n; }
+    // The purse changes only through these. The purse never holds more than
+    // kMaxCoins: a gain past it stops there.
+    static constexpr int kMaxCoins = 999999999;
+    void addCoins(int n);
+    // Takes n coins when the purse holds them; otherwise takes nothing and
+    // says so.
+    bool spendCoins(int n);
     void saveCoin();
 
     void playClick() { if (audClick) audClick->play(); }

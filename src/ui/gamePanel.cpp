@@ -334,12 +334,19 @@ void gamePanel::showHintOrOffer(bool revealed) {
     else if (txtPrompt) txtPrompt->text = kHintOffer;
 }
 
+// The purse is tested again here, not only when the dialog opened: it may
+// have shrunk since. Short of the price, the hint-advert dialog takes the
+// hint dialog's place, as the hint button would have opened it. Time stays
+// stopped while the dialog is open; its close button starts it again.
 void gamePanel::PromptCost() {
     click();
-    setTimeScale(*this, 1);
     gameController* c = gc();
     if (!c) return;
-    c->spendCoins(kHintPrice);
+    if (!c->spendCoins(kHintPrice)) {
+        setShown(promptObj, false);
+        setShown(UnPromptObj, true);
+        return;
+    }
     setShown(btnPromptCost, false);
     setShown(btnPromptOver, true);
     c->saveCoin();
@@ -384,13 +391,17 @@ void gamePanel::PassLevelClick() {
     }
 }
 
+// As with the hint, the price is tested again when it is paid: short of
+// it, the skip-advert dialog takes the skip dialog's place.
 void gamePanel::PassLevelCost() {
     click();
     gameController* c = gc();
-    if (c) {
-        c->spendCoins(kSkipPrice);
-        c->saveCoin();
+    if (c && !c->spendCoins(kSkipPrice)) {
+        setShown(PassLevelObj, false);
+        setShown(unPassLevelObj, true);
+        return;
     }
+    if (c) c->saveCoin();
     setShown(btnPromptOver, false);
     setShown(PassLevelObj, false);
     if (c) c->unlockNext();

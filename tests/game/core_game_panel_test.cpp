@@ -240,10 +240,11 @@ TEST(Hint, BoughtOnceThenFreeUntilANewPlay) {
     EXPECT_TRUE(Game::shown(g.gm().promptObj)) << "stays open";
     EXPECT_FALSE(Game::shown(g.gm().btnPromptCost));
     EXPECT_TRUE(Game::shown(g.gm().btnPromptOver));
-    EXPECT_EQ(g.timeScale(), 1.f);
+    EXPECT_EQ(g.timeScale(), 0.f) << "the level waits while the hint is read";
 
     g.gm().btnPromptOver->click();
     EXPECT_FALSE(Game::shown(g.gm().promptObj));
+    EXPECT_EQ(g.timeScale(), 1.f);
     g.gm().btnPrompt->click();  // 0 coins, but revealed
     g.frame();
     EXPECT_TRUE(Game::shown(g.gm().promptObj));
@@ -337,6 +338,73 @@ TEST(Skip, CountsLikeAWin) {
     g.frame();
     EXPECT_FALSE(Game::shown(g.gm().winObj));
     EXPECT_TRUE(Game::shown(g.gm().btnPromptCost));
+}
+
+// A pay button pressed while the purse holds less than the price (its
+// dialog opened with more) takes nothing and offers the video instead, as
+// the status bar's button would have.
+TEST(Purse, PayButtonsTakeNoCoinsThatAreNotThere) {
+    struct Case {
+        const char* name;
+        void (gamePanel::*open)();
+        void (gamePanel::*pay)();
+        int coinWhenOpened, coinWhenPaid;
+        const char* payDialog;
+        const char* offer;
+    };
+    const Case cases[] = {
+        {"hint at 9", &gamePanel::PromptClick, &gamePanel::PromptCost, 10, 9, "promptObj", "UnPromptObj"},
+        {"hint at 0", &gamePanel::PromptClick, &gamePanel::PromptCost, 10, 0, "promptObj", "UnPromptObj"},
+        {"skip at 14", &gamePanel::PassLevelClick, &gamePanel::PassLevelCost, 15, 14, "PassLevelObj", "unPassLevelObj"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.playLevel(2);
+        g.gc().coin = c.coinWhenOpened;
+        (g.gm().*c.open)();
+        g.gc().coin = c.coinWhenPaid;
+        const auto saved = g.store().entries();
+        (g.gm().*c.pay)();
+        g.frame();
+        EXPECT_EQ(g.gc().coin, c.coinWhenPaid);
+        EXPECT_EQ(g.store().entries(), saved) << "nothing saved, no level unlocked";
+        EXPECT_FALSE(dialog(g, c.payDialog)->activeSelf());
+        EXPECT_TRUE(dialog(g, c.offer)->activeSelf());
+        EXPECT_FALSE(Game::shown(g.gm().btnPromptOver)) << "no hint revealed";
+        EXPECT_FALSE(Game::shown(g.gm().passWinObj));
+        EXPECT_TRUE(g.gameMode());
+        EXPECT_EQ(g.timeScale(), 0.f);
+    }
+}
+
+TEST(Purse, SavedCoinsOutOfRangeAreBroughtBack) {
+    struct Case { int saved, loaded; bool logged; };
+    const Case cases[] = {{-10, 0, true},
+                          {0, 0, false},
+                          {20, 20, false},
+                          {gameController::kMaxCoins, gameController::kMaxCoins, false},
+                          {2147483647, gameController::kMaxCoins, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Game::Options o;
+        o.presetStrings = {{"onePlay", "false"}};
+        o.presetInts = {{"coin", c.saved}};
+        LogCapture log;
+        Game g(o);
+        EXPECT_EQ(g.gc().coin, c.loaded);
+        EXPECT_EQ(log.all().find("saved coins") != std::string::npos, c.logged) << log.all();
+    }
+}
+
+TEST(Purse, ARewardStopsAtTheTop) {
+    Game g;
+    g.playLevel(2);
+    g.gc().coin = gameController::kMaxCoins - 3;
+    g.gm().AddCoinClick();
+    reward(g, "COINS");
+    EXPECT_EQ(g.gc().coin, gameController::kMaxCoins);
+    EXPECT_EQ(g.store().getInt("coin"), gameController::kMaxCoins);
 }
 
 // ---- rewards ----
