@@ -90,7 +90,15 @@ struct FieldInfo {
 // How a field type reads, writes and copies itself.
 template <class M, class = void> struct FieldTraits;
 
-template <class M> struct NumberTraits {
+// What a field of a plain value shares: copied as it is, nothing to wire.
+template <class M> struct PlainFieldTraits {
+    static void copy(M& d, const M& s, const RemapFn&) { d = s; }
+    static bool isRef() { return false; }
+    static bool wired(const M&) { return true; }
+    static Object* refAt(const M&, int) { return nullptr; }
+};
+
+template <class M> struct NumberTraits : PlainFieldTraits<M> {
     static const char* kind() { return std::is_same_v<M, int> ? "int" : "float"; }
     static Value get(const M& v) { return Value::number(static_cast<double>(v)); }
     static bool set(M& dst, const Value& v, const FieldSetContext&, std::string& err) {
@@ -102,15 +110,11 @@ template <class M> struct NumberTraits {
         dst = static_cast<M>(v.n);
         return true;
     }
-    static void copy(M& d, const M& s, const RemapFn&) { d = s; }
-    static bool isRef() { return false; }
-    static bool wired(const M&) { return true; }
-    static Object* refAt(const M&, int) { return nullptr; }
 };
 template <> struct FieldTraits<int> : NumberTraits<int> {};
 template <> struct FieldTraits<float> : NumberTraits<float> {};
 
-template <> struct FieldTraits<bool> {
+template <> struct FieldTraits<bool> : PlainFieldTraits<bool> {
     static const char* kind() { return "bool"; }
     static Value get(const bool& v) { return Value::boolean(v); }
     static bool set(bool& d, const Value& v, const FieldSetContext&, std::string& err) {
@@ -118,13 +122,9 @@ template <> struct FieldTraits<bool> {
         d = v.b;
         return true;
     }
-    static void copy(bool& d, const bool& s, const RemapFn&) { d = s; }
-    static bool isRef() { return false; }
-    static bool wired(const bool&) { return true; }
-    static Object* refAt(const bool&, int) { return nullptr; }
 };
 
-template <> struct FieldTraits<std::string> {
+template <> struct FieldTraits<std::string> : PlainFieldTraits<std::string> {
     static const char* kind() { return "text"; }
     static Value get(const std::string& v) { return Value::string(v); }
     static bool set(std::string& d, const Value& v, const FieldSetContext&, std::string& err) {
@@ -132,13 +132,9 @@ template <> struct FieldTraits<std::string> {
         d = v.s;
         return true;
     }
-    static void copy(std::string& d, const std::string& s, const RemapFn&) { d = s; }
-    static bool isRef() { return false; }
-    static bool wired(const std::string&) { return true; }
-    static Object* refAt(const std::string&, int) { return nullptr; }
 };
 
-template <> struct FieldTraits<Picture> {
+template <> struct FieldTraits<Picture> : PlainFieldTraits<Picture> {
     static const char* kind() { return "picture"; }
     static Value get(const Picture& v) { return v.empty() ? Value::null() : Value::string(v.path); }
     static bool set(Picture& d, const Value& v, const FieldSetContext&, std::string& err) {
@@ -147,13 +143,11 @@ template <> struct FieldTraits<Picture> {
         d.path = v.s;
         return true;
     }
-    static void copy(Picture& d, const Picture& s, const RemapFn&) { d = s; }
     static bool isRef() { return true; }  // a picture counts as something to wire
     static bool wired(const Picture& p) { return !p.empty(); }
-    static Object* refAt(const Picture&, int) { return nullptr; }
 };
 
-template <> struct FieldTraits<Vec3> {
+template <> struct FieldTraits<Vec3> : PlainFieldTraits<Vec3> {
     static const char* kind() { return "vector"; }
     static Value get(const Vec3& v) {
         return Value::listOf({Value::number(v.x), Value::number(v.y), Value::number(v.z)});
@@ -170,10 +164,6 @@ template <> struct FieldTraits<Vec3> {
         d = {c[0], c[1], c[2]};
         return true;
     }
-    static void copy(Vec3& d, const Vec3& s, const RemapFn&) { d = s; }
-    static bool isRef() { return false; }
-    static bool wired(const Vec3&) { return true; }
-    static Object* refAt(const Vec3&, int) { return nullptr; }
 };
 
 std::string objectNameOf(Object* o);  // "" for null

@@ -14,48 +14,98 @@ struct Built {
     const NodeDef* node;
 };
 
-void applyParts(Object& o, const NodeDef& n) {
-    o.tag = n.tag;
-    o.localPosition = n.position;
-    o.localEuler = n.rotation;
-    o.localScale = n.scale;
-    o.size = n.size;
-    if (n.image) {
-        Image& im = o.addImage();
-        im.picture.path = n.image->picture;
-        im.color = n.image->color;
-        im.drawn = n.image->drawn;
-        im.takesPresses = n.image->takesPresses;
-        im.uvOffset = n.image->uvOffset;
-        im.uvScale = n.image->uvScale;
-    }
-    if (n.text) {
-        Text& t = o.addText();
-        t.text = n.text->text;
-        t.style = n.text->style;
-        t.takesPresses = n.text->takesPresses;
-    }
-    if (n.button) o.addButton();
-    if (n.collider) {
+// The settings of a new object's transform and parts, from a template node
+// or from a live object: building and copying give the same object.
+struct PartSettings {
+    std::string tag;
+    Vec3 position, euler, scale{1, 1, 1};
+    Vec2 size{0, 0};
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    bool button = false;
+    const Collider* collider = nullptr;
+    const Body* body = nullptr;
+    const Sound* sound = nullptr;
+    const std::vector<AnimClip>* clips = nullptr;
+};
+
+// Only the settings: what the engine keeps in a part (physics ids, a
+// playing sound, requested forces) starts afresh.
+void giveParts(Object& o, const PartSettings& p) {
+    o.tag = p.tag;
+    o.localPosition = p.position;
+    o.localEuler = p.euler;
+    o.localScale = p.scale;
+    o.size = p.size;
+    if (p.image) o.addImage() = *p.image;
+    if (p.text) o.addText() = *p.text;
+    if (p.button) o.addButton();
+    if (p.collider) {
         Collider& c = o.addCollider();
-        c.shape = n.collider->shape;
-        c.size = n.collider->size;
-        c.trigger = n.collider->trigger;
+        c.shape = p.collider->shape;
+        c.size = p.collider->size;
+        c.trigger = p.collider->trigger;
     }
-    if (n.body) {
+    if (p.body) {
         Body& b = o.addBody();
-        b.mass = n.body->mass;
-        b.gravityScale = n.body->gravityScale;
-        b.linearDamping = n.body->damping;
-        b.fixedRotation = n.body->fixedRotation;
+        b.mass = p.body->mass;
+        b.gravityScale = p.body->gravityScale;
+        b.linearDamping = p.body->linearDamping;
+        b.fixedRotation = p.body->fixedRotation;
     }
-    if (n.sound) {
+    if (p.sound) {
         Sound& s = o.addSound();
-        s.clip = n.sound->clip;
-        s.loop = n.sound->loop;
-        s.volume = n.sound->volume;
+        s.clip = p.sound->clip;
+        s.loop = p.sound->loop;
+        s.volume = p.sound->volume;
     }
-    if (n.animator) o.addAnimator().clips = *n.animator;
+    if (p.clips) o.addAnimator().clips = *p.clips;
+}
+
+void applyParts(Object& o, const NodeDef& n) {
+    PartSettings p{n.tag, n.position, n.rotation, n.scale, n.size};
+    Image image;
+    if (n.image) {
+        image.picture.path = n.image->picture;
+        image.color = n.image->color;
+        image.drawn = n.image->drawn;
+        image.takesPresses = n.image->takesPresses;
+        image.uvOffset = n.image->uvOffset;
+        image.uvScale = n.image->uvScale;
+        p.image = &image;
+    }
+    Text text;
+    if (n.text) {
+        text.text = n.text->text;
+        text.style = n.text->style;
+        text.takesPresses = n.text->takesPresses;
+        p.text = &text;
+    }
+    p.button = n.button;
+    Collider collider;
+    if (n.collider) {
+        collider.shape = n.collider->shape;
+        collider.size = n.collider->size;
+        collider.trigger = n.collider->trigger;
+        p.collider = &collider;
+    }
+    Body body;
+    if (n.body) {
+        body.mass = n.body->mass;
+        body.gravityScale = n.body->gravityScale;
+        body.linearDamping = n.body->damping;
+        body.fixedRotation = n.body->fixedRotation;
+        p.body = &body;
+    }
+    Sound sound;
+    if (n.sound) {
+        sound.clip = n.sound->clip;
+        sound.loop = n.sound->loop;
+        sound.volume = n.sound->volume;
+        p.sound = &sound;
+    }
+    if (n.animator) p.clips = &*n.animator;
+    giveParts(o, p);
 }
 
 Object& buildNode(Scene& scene, const NodeDef& n, Object* parent, std::vector<Built>& out) {
@@ -190,34 +240,15 @@ Object& cloneTree(Scene& scene, const Object& src, Object* parent, CloneState& s
     for (auto* c : src.children())
         if (!st.copies.count(c)) kids.push_back(c);
     Object& o = scene.createObject(src.name, parent);
-    o.tag = src.tag;
-    o.localPosition = src.localPosition;
-    o.localEuler = src.localEuler;
-    o.localScale = src.localScale;
-    o.size = src.size;
-    if (src.image()) o.addImage() = *src.image();
-    if (src.text()) o.addText() = *src.text();
-    if (src.button()) o.addButton();
-    if (src.sound()) {
-        Sound& s = o.addSound();
-        s.clip = src.sound()->clip;
-        s.loop = src.sound()->loop;
-        s.volume = src.sound()->volume;
-    }
-    if (src.animator()) o.addAnimator().clips = src.animator()->clips;
-    if (src.collider()) {
-        Collider& c = o.addCollider();
-        c.shape = src.collider()->shape;
-        c.size = src.collider()->size;
-        c.trigger = src.collider()->trigger;
-    }
-    if (src.body()) {
-        Body& b = o.addBody();
-        b.mass = src.body()->mass;
-        b.gravityScale = src.body()->gravityScale;
-        b.linearDamping = src.body()->linearDamping;
-        b.fixedRotation = src.body()->fixedRotation;
-    }
+    PartSettings p{src.tag, src.localPosition, src.localEuler, src.localScale, src.size};
+    p.image = src.image();
+    p.text = src.text();
+    p.button = src.button() != nullptr;
+    p.collider = src.collider();
+    p.body = src.body();
+    p.sound = src.sound();
+    if (src.animator()) p.clips = &src.animator()->clips;
+    giveParts(o, p);
     st.map[&src] = &o;
     st.order.emplace_back(&src, &o);
     st.copies.insert(&o);
