@@ -166,6 +166,21 @@ template <> struct FieldTraits<Vec3> : PlainFieldTraits<Vec3> {
     }
 };
 
+template <> struct FieldTraits<Vec2> {
+    static const char* kind() { return "vector"; }
+    static Value get(const Vec2& v) { return Value::listOf({Value::number(v.x), Value::number(v.y)}); }
+    static bool set(Vec2& d, const Value& v, const FieldSetContext& ctx, std::string& err) {
+        Vec3 full;
+        if (!FieldTraits<Vec3>::set(full, v, ctx, err)) return false;
+        d = {full.x, full.y};
+        return true;
+    }
+    static void copy(Vec2& d, const Vec2& s, const RemapFn&) { d = s; }
+    static bool isRef() { return false; }
+    static bool wired(const Vec2&) { return true; }
+    static Object* refAt(const Vec2&, int) { return nullptr; }
+};
+
 std::string objectNameOf(Object* o);  // "" for null
 
 template <class T> struct FieldTraits<Ref<T>> {
