@@ -3,7 +3,9 @@
 #   #! args: --width 1280        extra arguments for tricks
 #   #! store: {"coin": 9}        the store file's content before the run
 #   #! exit: 1                   the exit status the run must end with
+#   #! env: TRICKS_LOG=debug     an environment variable for the run
 #   #! stderr: TEXT              a line of the run's diagnostics must contain TEXT
+#   #! no stderr: TEXT           no line of the run's diagnostics may contain TEXT
 #   #! then: other.play          a further script run on the same store
 # Usage: run_play.sh TRICKS SCRIPT OUTDIR
 set -u
@@ -20,11 +22,12 @@ init=$(directive store "$script")
 
 run_one() {
   local s=$1
-  local args want
+  local args want env
   args=$(directive args "$s")
+  env=$(directive env "$s")
   want=$(directive exit "$s"); want=${want:-0}
   local errs="$out/$name.stderr"
-  (cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tricks" --headless --store "$store" $args --script "$s") 2>"$errs"
+  (cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy env $env "$tricks" --headless --store "$store" $args --script "$s") 2>"$errs"
   local rc=$?
   cat "$errs" >&2
   if [ "$rc" != "$want" ]; then
@@ -35,6 +38,12 @@ run_one() {
   says=$(directive stderr "$s")
   if [ -n "$says" ] && ! grep -qF -- "$says" "$errs"; then
     echo "run_play: $s did not report: $says" >&2
+    return 1
+  fi
+  local quiet
+  quiet=$(directive "no stderr" "$s")
+  if [ -n "$quiet" ] && grep -qF -- "$quiet" "$errs"; then
+    echo "run_play: $s reported what it must not: $quiet" >&2
     return 1
   fi
   local next

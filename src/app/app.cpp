@@ -19,17 +19,22 @@ namespace tk {
 
 namespace {
 
+constexpr const char* kLogVariable = "TRICKS_LOG";
+
 struct Args {
     bool headless = false;
     std::string script, store, content = TRICKS_CONTENT_DIR, font, scene = "main";
     int fps = 60, width = 960, frames = 0;
     bool adsReady = true;
+    bool debugLog = false;
 };
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: tricks [--content DIR] [--font FILE] [--scene PATH] [--no-ads]\n"
-                 "       tricks --headless [--store FILE] [--fps N] [--width W] [--frames N] --script FILE\n");
+                 "usage: tricks [--content DIR] [--font FILE] [--scene PATH] [--no-ads] [--log debug|warning]\n"
+                 "       tricks --headless [--store FILE] [--fps N] [--width W] [--frames N] [--log debug|warning] --script FILE\n"
+                 "The game's debug lines reach the terminal with --log debug or %s=debug.\n",
+                 kLogVariable);
 }
 
 bool parseInt(const char* s, int lo, int hi, int& out) {
@@ -40,7 +45,15 @@ bool parseInt(const char* s, int lo, int hi, int& out) {
     return true;
 }
 
+// The variable sets the level first, so that an argument overrides it.
+void readLogVariable(Args& a) {
+    const char* v = std::getenv(kLogVariable);
+    if (v && *v && !parseLogLevel(v, a.debugLog))
+        logLine(std::string(kLogVariable) + "='" + v + "' is not a log level (debug or warning); showing warnings only");
+}
+
 bool parseArgs(int argc, char** argv, Args& a) {
+    readLogVariable(a);
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -52,6 +65,7 @@ bool parseArgs(int argc, char** argv, Args& a) {
         else if (k == "--content" && (v = next())) a.content = v;
         else if (k == "--font" && (v = next())) a.font = v;
         else if (k == "--scene" && (v = next())) a.scene = v;
+        else if (k == "--log" && (v = next())) { if (!parseLogLevel(v, a.debugLog)) return false; }
         else if (k == "--fps" && (v = next())) { if (!parseInt(v, 1, 1000, a.fps)) return false; }
         else if (k == "--width" && (v = next())) { if (!parseInt(v, 100, 10000, a.width)) return false; }
         else if (k == "--frames" && (v = next())) { if (!parseInt(v, 0, 10000000, a.frames)) return false; }
@@ -75,6 +89,7 @@ int runApp(int argc, char** argv) {
         usage();
         return 2;
     }
+    showDebugLog(a.debugLog);
     if (a.headless) {
         headless::Options o;
         o.script = a.script;

@@ -29,7 +29,7 @@ void DragComponent::onPointerUp(const PointerEvent&) {
 void logNumber(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    logLine(buf);
+    logDebug(buf);
 }
 
 }  // namespace tk

@@ -14,7 +14,7 @@ void level1Tri::onContactEnd(Object& other) {
     other.setActive(false);
     show(reachObj);
     raiseWin();
-    logLine("Win");
+    logDebug("Win");
 }
 
 void addLevel1(ComponentTable& t) { t.add<level1>().add<level1Tri>(); }

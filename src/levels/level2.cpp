@@ -58,14 +58,14 @@ void level2_intoArea::onContactEnd(Object& other) {
         if (!isT) return;
         if (isCatching()) {
             // Dragged through the bowl and out again, still held.
-            logLine("提示");
+            logDebug("提示");
             return;
         }
         other.setActive(false);
         raiseWin();
-        logLine("Win");
+        logDebug("Win");
     } else if (other.tag == tags::NoTri) {
-        logLine("提示");
+        logDebug("提示");
     }
 }
 

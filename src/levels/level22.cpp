@@ -26,7 +26,7 @@ void level22::onCreate() {
 
 void level22::Click(int index) {
     if (resultRaised() || isWin) return;
-    logLine(std::to_string(index));
+    logDebug(std::to_string(index));
     show(entry(imgWrong, index));
     raiseFail();
 }
@@ -38,7 +38,7 @@ void level22::onUpdate() {
     if (t >= 0.5f) raiseWin();
 }
 
-void level22_Touch::onPointerDown(const PointerEvent&) { logLine("1"); }
+void level22_Touch::onPointerDown(const PointerEvent&) { logDebug("1"); }
 
 // No guard: a second release over the wrist does the same again.
 void level22_Touch::onPointerUp(const PointerEvent&) {

@@ -48,7 +48,7 @@ void level7_Point::onPointerEnter(const PointerEvent&) {
         lv->isBut = true;
         return;
     }
-    logLine(std::to_string(index));
+    logDebug(std::to_string(index));
     if (lv->posIndex == 0) {
         lv->posIndex = index;
         return;
@@ -72,7 +72,7 @@ void level7_Point::BtnClick() {
     if (!lv) return;
     if (lv->posIndex == 0) lv->posIndex = index;
     lv->isBut = true;
-    logLine(std::to_string(index));
+    logDebug(std::to_string(index));
 }
 
 void addLevel7(ComponentTable& t) { t.add<level7>().add<level7_Point>(); }

@@ -98,6 +98,21 @@ INSTANTIATE_TEST_SUITE_P(EveryTemplate, ContentTest, ::testing::ValuesIn(templat
                              return n;
                          });
 
+std::string fileText(const fs::path& p) {
+    return StdFileReader().readFile(p.string()).value_or("");
+}
+
+// A patch that no template names is a sound nobody hears: give it its
+// event or drop it. Templates name sounds only as "sounds/NAME".
+TEST(Content, EverySoundPatchIsPlayed) {
+    std::string templates;
+    for (auto& path : templatePaths()) templates += fileText(kContent + "/" + path + ".json");
+    for (auto& e : fs::directory_iterator(kContent + "/sounds")) {
+        const std::string clip = "\"sounds/" + e.path().stem().string() + "\"";
+        EXPECT_NE(templates.find(clip), std::string::npos) << clip << " is played by no template";
+    }
+}
+
 LevelCatalogue readCatalogue() {
     std::string error;
     auto text = StdFileReader().readFile(kContent + "/levels.json");

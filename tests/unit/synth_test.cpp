@@ -60,9 +60,8 @@ double crossingRate(const std::vector<int16_t>& v, std::size_t from, std::size_t
 // The sounds the game names; other files in the folder are level effects and
 // only get the generic bounds.
 const std::map<std::string, std::pair<double, double>> kExpectedSeconds = {
-    {"click", {0.03, 0.12}}, {"pop", {0.03, 0.2}},    {"coin", {0.15, 0.6}},
-    {"win", {0.9, 1.6}},     {"fail", {0.7, 1.4}},    {"bg", {16.0, 24.0}},
-    {"whoosh", {0.2, 1.0}},  {"swish", {0.1, 0.6}},   {"thud", {0.1, 0.6}},
+    {"click", {0.03, 0.12}}, {"coin", {0.15, 0.6}}, {"win", {0.9, 1.6}},
+    {"fail", {0.7, 1.4}},    {"bg", {16.0, 24.0}},  {"swish", {0.1, 0.6}},
 };
 
 TEST(SynthContent, EverySoundRendersCleanly) {

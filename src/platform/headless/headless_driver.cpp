@@ -32,12 +32,13 @@ void preferDummyDrivers() {
 int run(const Options& opts, const MakeEngine& make) {
     preferDummyDrivers();
 
-    // Every diagnostic line goes to stderr and stays for `expect log`.
+    // Every diagnostic line stays for `expect log`; the terminal shows
+    // what the log's level lets through.
     auto lines = std::make_shared<std::vector<std::string>>();
-    setLogSink([lines](const std::string& line) {
+    setLogSink([lines](const std::string& line) { lines->push_back(line); });
+    setLogTerminal([](const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
-        lines->push_back(line);
     });
 
     EngineDrivers drivers;
@@ -70,6 +71,7 @@ int run(const Options& opts, const MakeEngine& make) {
     if (engine) engine->enterBackground();  // the end of a run is like leaving the app
     engine.reset();
     setLogSink(nullptr);
+    setLogTerminal(nullptr);
     return status;
 }
 

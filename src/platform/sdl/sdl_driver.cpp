@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "platform/input.h"
@@ -272,11 +273,11 @@ private:
     bool shakeUp_ = true;
 };
 
-void installLogSink(bool android) {
+void installLogTerminal(bool android) {
     if (android)
-        setLogSink([](const std::string& line) { SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); });
+        setLogTerminal([](const std::string& line) { SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); });
     else
-        setLogSink([](const std::string& line) {
+        setLogTerminal([](const std::string& line) {
             std::fprintf(stderr, "%s\n", line.c_str());
             std::fflush(stderr);
         });
@@ -303,16 +304,32 @@ void sleepUntil(Uint64 deadline) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
 
+// SDL falls back to drivers that draw into memory when it finds no screen:
+// a window there would run unseen until killed.
+bool onRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+const char* const kHeadlessHint = "to play without a display, run headless: tricks --headless --script FILE";
+
 }  // namespace
 
 int runWindow(const WindowOptions& opts, const MakeEngine& make) {
-    installLogSink(opts.android);
+    installLogTerminal(opts.android);
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");         // we pace ourselves, see below
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // no touches made up from the mouse
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        logLine(std::string("cannot start SDL: ") + SDL_GetError());
+        logLine(std::string("cannot start SDL: ") + SDL_GetError() + "; " + kHeadlessHint);
+        return 1;
+    }
+    if (!onRealDisplay()) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        logLine(std::string("no display to open a window on (SDL video driver '") + (driver ? driver : "none") +
+                "'); " + kHeadlessHint);
+        SDL_Quit();
         return 1;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
