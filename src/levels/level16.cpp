@@ -29,7 +29,7 @@ void level16::playFirstSound() {
     show(imgOther);
     timer += engine().time().deltaTime;
     if (audHH) audHH->play();
-    logLine("124");
+    logDebug("124");
 }
 
 // No guard on the result: a release after it raises one again, which the
