@@ -47,7 +47,7 @@ inline void raiseFail() { if (controller()) controller()->isFail = true; }
 // The result of this play is in (the common guard of per-frame steps).
 inline bool resultRaised() { return controller() && (controller()->isWin || controller()->isFail); }
 
-// Writes a number to the diagnostic log as a stream prints a float (six
+// Writes a number to the debug log as a stream prints a float (six
 // significant digits), without building a stream every frame.
 void logNumber(float v);
 
