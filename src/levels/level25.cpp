@@ -104,7 +104,7 @@ void level25_Tri::onContactEnd(Object& other) {
     } else if (other.tag == tags::NoTri) {
         if (!isCatching()) takeLure(other);
     } else if (other.tag == tags::Player) {
-        logLine("421");
+        logDebug("421");
         if (isGood) judgePlayer();
     }
 }
