@@ -270,6 +270,9 @@ void Engine::syncBodies() {
                 d.gravityScale = b->gravityScale;
                 d.linearDamping = b->linearDamping;
                 d.fixedRotation = b->fixedRotation;
+                d.friction = b->friction;
+                d.freezeX = b->freezeX;
+                d.freezeY = b->freezeY;
             }
             d.position = pos;
             d.angle = angle;
@@ -298,9 +301,10 @@ void Engine::syncBodies() {
         }
         if (b->setVelocityRequested) physics_->setVelocity(c->bodyId, b->velocity);
         if (b->gravityScaleDirty) physics_->setGravityScale(c->bodyId, b->gravityScale);
+        if (b->massDirty) physics_->setMass(c->bodyId, b->mass);
         if (b->hasForce) physics_->addForce(c->bodyId, b->force);
         if (b->hasTarget) physics_->movePosition(c->bodyId, b->target);
-        b->setVelocityRequested = b->gravityScaleDirty = b->hasForce = b->hasTarget = false;
+        b->setVelocityRequested = b->gravityScaleDirty = b->massDirty = b->hasForce = b->hasTarget = false;
         b->force = {};
     });
 }

@@ -44,6 +44,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
     std::vector<int> pending;   // ids with a force or a move for the next step
     std::vector<ContactEvent> events;
     int nextId = 0;
+    b2Body* ground = nullptr;  // the fixed end of held axes, made when first needed
 
     Impl() {
         world.SetContactListener(this);
@@ -75,6 +76,31 @@ struct PhysicsWorld::Impl : b2ContactListener {
         const uintptr_t b = c->GetFixtureB()->GetBody()->GetUserData().pointer;
         if (a == 0 || b == 0) return;
         events.push_back({static_cast<int>(a - 1), static_cast<int>(b - 1), begin});
+    }
+
+    // A prismatic joint to the ground along the free axis; with both axes
+    // held, its limit pins the body where it is.
+    void holdAxes(b2Body* body, bool freezeX, bool freezeY) {
+        if (!freezeX && !freezeY) return;
+        if (!ground) {
+            b2BodyDef gd;
+            ground = world.CreateBody(&gd);
+        }
+        b2PrismaticJointDef jd;
+        const b2Vec2 axis = freezeX && !freezeY ? b2Vec2(0, 1) : b2Vec2(1, 0);
+        jd.Initialize(ground, body, body->GetPosition(), axis);
+        jd.enableLimit = freezeX && freezeY;
+        jd.lowerTranslation = jd.upperTranslation = 0;
+        world.CreateJoint(&jd);
+    }
+
+    static void setExactMass(b2Body* body, float mass) {
+        b2MassData md;
+        body->GetMassData(&md);
+        if (md.mass > 0) md.I *= mass / md.mass;
+        md.mass = mass;
+        md.center.SetZero();
+        body->SetMassData(&md);
     }
 };
 
@@ -112,6 +138,7 @@ int PhysicsWorld::createBody(const BodyDef& def) {
 
     b2FixtureDef fd;
     fd.isSensor = def.trigger;
+    fd.friction = std::max(0.0f, finiteOr(def.friction, 0.2f));
     b2PolygonShape box;
     b2CircleShape circle;
     float area = 0;
@@ -138,12 +165,8 @@ int PhysicsWorld::createBody(const BodyDef& def) {
         // The density above only approximates the mass (the core is smaller
         // than the outline); make it exact, so force / mass is what the
         // caller expects.
-        b2MassData md;
-        body->GetMassData(&md);
-        if (md.mass > 0) md.I *= mass / md.mass;
-        md.mass = mass;
-        md.center.SetZero();
-        body->SetMassData(&md);
+        Impl::setExactMass(body, mass);
+        m.holdAxes(body, def.freezeX, def.freezeY);
     }
 
     Impl::Entry e;
@@ -238,6 +261,12 @@ void PhysicsWorld::setGravityScale(int id, float scale) {
     Impl::Entry* e = impl_->find(id);
     if (!e || !e->dynamic || !std::isfinite(scale)) return;
     e->body->SetGravityScale(scale);
+}
+
+void PhysicsWorld::setMass(int id, float mass) {
+    Impl::Entry* e = impl_->find(id);
+    if (!e || !e->dynamic || !std::isfinite(mass) || mass <= 0) return;
+    Impl::setExactMass(e->body, mass);
 }
 
 float PhysicsWorld::mass(int id) const {

@@ -30,6 +30,9 @@ struct BodyDef {
     float linearDamping = 0;
     float angularDamping = 0.05f;
     bool fixedRotation = false;
+    float friction = 0.2f;  // against other colliders it slides along
+    // A held axis: the body moves only along the other one (both: not at all).
+    bool freezeX = false, freezeY = false;
     Vec3 position;          // centre
     float angle = 0;        // degrees, counter-clockwise
 };
@@ -65,6 +68,8 @@ public:
     // Reached at the next step, unless a solid collider is in the way.
     void movePosition(int id, Vec3 target);
     void setGravityScale(int id, float scale);
+    // Keeps the velocity: only what a later push or collision does changes.
+    void setMass(int id, float mass);
     float mass(int id) const;
 
     void step();  // one fixed step of kStep seconds

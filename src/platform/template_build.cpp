@@ -52,6 +52,9 @@ void giveParts(Object& o, const PartSettings& p) {
         b.gravityScale = p.body->gravityScale;
         b.linearDamping = p.body->linearDamping;
         b.fixedRotation = p.body->fixedRotation;
+        b.friction = p.body->friction;
+        b.freezeX = p.body->freezeX;
+        b.freezeY = p.body->freezeY;
     }
     if (p.sound) {
         Sound& s = o.addSound();
@@ -95,6 +98,9 @@ void applyParts(Object& o, const NodeDef& n) {
         body.gravityScale = n.body->gravityScale;
         body.linearDamping = n.body->damping;
         body.fixedRotation = n.body->fixedRotation;
+        body.friction = n.body->friction;
+        body.freezeX = n.body->freezeX;
+        body.freezeY = n.body->freezeY;
         p.body = &body;
     }
     Sound sound;

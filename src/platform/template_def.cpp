@@ -144,10 +144,14 @@ BodyDefinition parseBody(const json& j, const std::string& w) {
         else if (k == "gravityScale") d.gravityScale = number(v, w, "gravityScale");
         else if (k == "damping") d.damping = number(v, w, "damping");
         else if (k == "fixedRotation") d.fixedRotation = boolean(v, w, "fixedRotation");
+        else if (k == "friction") d.friction = number(v, w, "friction");
+        else if (k == "freezeX") d.freezeX = boolean(v, w, "freezeX");
+        else if (k == "freezeY") d.freezeY = boolean(v, w, "freezeY");
         else return false;
         return true;
     });
     if (d.mass <= 0) fail(w, "body 'mass' must be above 0");
+    if (d.friction < 0) fail(w, "body 'friction' must not be below 0");
     return d;
 }
 

@@ -35,8 +35,8 @@ struct ColliderDef {
 };
 
 struct BodyDefinition {
-    float mass = 1, gravityScale = 1, damping = 0;
-    bool fixedRotation = false;
+    float mass = 1, gravityScale = 1, damping = 0, friction = 0.2f;
+    bool fixedRotation = false, freezeX = false, freezeY = false;
 };
 
 struct SoundDef {

@@ -122,6 +122,8 @@ public:
     float gravityScale = 1;
     float linearDamping = 0;
     bool fixedRotation = false;
+    float friction = 0.2f;
+    bool freezeX = false, freezeY = false;  // held axes, fixed at creation
     // Requests served by the next physics step.
     void addForce(Vec3 f) { force += f; hasForce = true; }
     void movePosition(Vec3 p) { target = p; hasTarget = true; }
@@ -134,6 +136,8 @@ public:
     bool hasTarget = false;
     bool gravityScaleDirty = false;
     void setGravityScale(float s) { gravityScale = s; gravityScaleDirty = true; }
+    bool massDirty = false;
+    void setMass(float m) { mass = m; massDirty = true; }
 };
 
 }  // namespace tk

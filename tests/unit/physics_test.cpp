@@ -324,6 +324,66 @@ TEST(PhysicsMotion, WallStopsMovePosition) {
     expectNear(w.position(wall), Vec3(60, 0), 1e-4f);
 }
 
+// A held axis: pushed any way, the body moves only along the free one, and
+// a body held on both stays where it is.
+TEST(PhysicsMotion, HeldAxesKeepTheBodyOnItsLine) {
+    struct Case { const char* what; bool freezeX, freezeY; bool movesX, movesY; };
+    const Case cases[] = {{"x held", true, false, false, true},
+                          {"y held", false, true, true, false},
+                          {"both held", true, true, false, false},
+                          {"none held", false, false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld w;
+        BodyDef d = weightless(box(Vec3(100, 50), true, false));
+        d.fixedRotation = true;
+        d.freezeX = c.freezeX;
+        d.freezeY = c.freezeY;
+        const int id = w.createBody(d);
+        w.addForce(id, Vec3(300, -200));
+        for (int i = 0; i < 20; ++i) w.step();
+        const Vec3 p = w.position(id);
+        EXPECT_EQ(std::fabs(p.x - 100) > 1, c.movesX) << p.x;
+        EXPECT_EQ(std::fabs(p.y - 50) > 1, c.movesY) << p.y;
+        if (!c.movesX) { EXPECT_NEAR(p.x, 100, 0.01f); }
+        if (!c.movesY) { EXPECT_NEAR(p.y, 50, 0.01f); }
+    }
+}
+
+// A light body sliding along a heavy one's side: with friction it is slowed
+// by the rub, without it it keeps its speed; and a mass changed at run time
+// is what the next push divides by, with the velocity kept.
+TEST(PhysicsMotion, FrictionAndAMassChangedAtRunTime) {
+    float speedAfter[2];
+    for (int rub = 0; rub < 2; ++rub) {
+        PhysicsWorld w;
+        BodyDef floor = box(Vec3(0, -20), false, false, 400, 20);  // top face y = -10
+        floor.friction = rub ? 1.0f : 0.0f;
+        w.createBody(floor);
+        BodyDef d = box(Vec3(-100, 0), true, false);  // bottom face y = -10, resting on it
+        d.gravityScale = 50;                          // pressed onto the floor
+        d.fixedRotation = true;
+        d.friction = rub ? 1.0f : 0.0f;
+        const int id = w.createBody(d);
+        w.setVelocity(id, Vec3(50, 0));
+        for (int i = 0; i < 25; ++i) w.step();
+        speedAfter[rub] = w.velocity(id).x;
+    }
+    EXPECT_NEAR(speedAfter[0], 50, 0.5f);
+    EXPECT_LT(speedAfter[1], 40);
+
+    PhysicsWorld w;
+    const int id = w.createBody(weightless(box(Vec3(), true, false)));
+    w.setVelocity(id, Vec3(10, 0));
+    w.setMass(id, 0.1f);
+    EXPECT_FLOAT_EQ(w.mass(id), 0.1f);
+    w.setMass(id, -1);  // refused
+    EXPECT_FLOAT_EQ(w.mass(id), 0.1f);
+    w.addForce(id, Vec3(500, 0));
+    w.step();
+    expectNear(w.velocity(id), Vec3(10 + 500 * kStep / 0.1f, 0), 1e-2f);
+}
+
 // ---- bookkeeping ---------------------------------------------------------
 
 TEST(PhysicsBodies, TransformsRoundTripAndStaleIdsAreHarmless) {

@@ -154,7 +154,8 @@ TEST(TemplateParse, EveryKeyOfANode) {
                  "lineSpacing": 1.5, "presses": true},
         "button": true,
         "collider": {"shape": "circle", "size": [11, 12], "trigger": false},
-        "body": {"mass": 2.5, "gravityScale": 0.5, "damping": 0.1, "fixedRotation": true},
+        "body": {"mass": 2.5, "gravityScale": 0.5, "damping": 0.1, "fixedRotation": true, "friction": 0,
+                 "freezeY": true},
         "sound": {"clip": "sounds/click", "loop": true, "volume": 0.5, "playOnCreate": true},
         "animator": {"clips": [{"param": "open", "target": "Kid", "duration": 2, "loop": true,
                                 "keys": [{"t": 0, "position": [1, 2], "rotation": [0, 0, 90], "scale": [2, 2],
@@ -206,6 +207,9 @@ TEST(TemplateParse, EveryKeyOfANode) {
     EXPECT_FLOAT_EQ(n.body->gravityScale, 0.5f);
     EXPECT_FLOAT_EQ(n.body->damping, 0.1f);
     EXPECT_TRUE(n.body->fixedRotation);
+    EXPECT_EQ(n.body->friction, 0.0f);
+    EXPECT_FALSE(n.body->freezeX);
+    EXPECT_TRUE(n.body->freezeY);
     ASSERT_TRUE(n.sound);
     EXPECT_EQ(n.sound->clip, "sounds/click");
     EXPECT_TRUE(n.sound->loop);
@@ -544,6 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"PositionOfWrongKind", level(R"("position": [1, "2"])"), "R/Kid", "'position'"},
         BrokenCase{"BadColour", level(R"("image": {"color": "#12345"})"), "R/Kid", "'color'"},
         BrokenCase{"BadShape", level(R"("collider": {"shape": "star"})"), "R/Kid", "shape"},
+        BrokenCase{"NegativeFriction", level(R"("body": {"friction": -0.5})"), "R/Kid", "'friction'"},
         BrokenCase{"ChildrenNotAList", level(R"("children": {"name": "X"})"), "R/Kid", "'children'"},
         BrokenCase{"HugeTextSize", level(R"("text": {"size": 1e300})"), "R/Kid", "size"},
         BrokenCase{"ClipKeysOutOfOrder",
