@@ -45,7 +45,7 @@ void level18::push(Object& block, Vec3 pointer) {
         direction = {dx > 0 ? 1.0f : -1.0f, 0, 0};
     } else if (std::fabs(dx) < std::fabs(dy)) {
         if (isHor) return;
-        if (dy < 0) logLine("124");
+        if (dy < 0) logDebug("124");
         direction = {0, dy > 0 ? 1.0f : -1.0f, 0};
     } else {
         return;
