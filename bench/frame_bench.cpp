@@ -1,8 +1,10 @@
 // How long one headless frame of the demonstration scene takes, and how
-// long its template takes to load (parse) and to build (copy).
+// long its template takes to load (parse) and to build (copy); and a frame
+// of level 11 while its bird is being tapped fast.
 #include <benchmark/benchmark.h>
 
 #include "app/component_table.h"
+#include "levels/level11.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_driver.h"
@@ -66,6 +68,25 @@ void BM_DemoTemplateBuild(benchmark::State& state) {
     setLogSink(nullptr);
 }
 BENCHMARK(BM_DemoTemplateBuild);
+
+// state.range(0): taps on the bird per second of game time; each makes a
+// dropping that falls for a second and a half or so before it goes.
+void BM_Level11TappedBirdFrame(benchmark::State& state) {
+    setLogSink([](const std::string&) {});
+    auto e = makeEngine();
+    const TemplateDef* def = e->loadTemplate("Level/Level11");
+    e->instantiate(*def, nullptr);
+    e->runFrame(1.0f / 60.0f);
+    auto* level = static_cast<level11*>(e->scene().firstComponent(level11::kName));
+    const float tapsPerFrame = static_cast<float>(state.range(0)) / 60.0f;
+    float owed = 0;
+    for (auto _ : state) {
+        for (owed += tapsPerFrame; owed >= 1; owed -= 1) level->btnBrid->click();
+        e->runFrame(1.0f / 60.0f);
+    }
+    setLogSink(nullptr);
+}
+BENCHMARK(BM_Level11TappedBirdFrame)->Arg(0)->Arg(200);
 
 }  // namespace
 

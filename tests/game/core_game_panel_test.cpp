@@ -65,11 +65,16 @@ TEST(LevelLoading, MissingTemplateLoadsNothingAndTheGameGoesOn) {
     EXPECT_EQ(g.gc().levelPre.object(), nullptr);
     EXPECT_EQ(g.holder()->childCount(), 0);
     EXPECT_TRUE(Game::shown(g.ui().GamePanel));
-    EXPECT_EQ(log.lines.size(), 1u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "template 'Level/Level6' not found");
     g.gm().btnPause->click();
     g.gm().btnPauseChoseLevel->click();
     g.frame();
     EXPECT_TRUE(Game::shown(g.ui().choseLevelPanel));
+    // Another level plays as usual afterwards.
+    g.playLevel(0);
+    EXPECT_NE(g.gc().levelPre.object(), nullptr);
+    EXPECT_EQ(gameController::currentMode, GameMode::game);
 }
 
 // Which result dialog is up when its buttons are used, and what follows.
