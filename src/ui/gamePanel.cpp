@@ -1,3 +1,5 @@
+// The game panel: its wiring, the status bar, the pause and result dialogs,
+// the end of a play, and what it does for the controller.
 #include "ui/gamePanel.h"
 
 #include "core/gameController.h"
@@ -6,14 +8,6 @@
 #include "ui/closeLevelPanel.h"
 
 namespace tk {
-
-namespace {
-
-gameController* gc() { return gameController::instance; }
-
-void setTimeScale(Component& c, float s) { c.engine().time().timeScale = s; }
-
-}  // namespace
 
 void gamePanel::describe(Fields<gamePanel>& f) {
     f.pub("btnPassLevel", &gamePanel::btnPassLevel)
@@ -107,7 +101,7 @@ void gamePanel::onUpdate() {
 void gamePanel::Back() {
     BasePanel::Back();
     if (!takeBackPress()) return;
-    setTimeScale(*this, 0);
+    setTimeScale(0);
     if (!isShown(PauseObj)) setShown(PauseObj, true);
 }
 
@@ -136,70 +130,6 @@ void gamePanel::showFail(const std::string* text) {
     setShown(failObj, true);
 }
 
-// Four independent tests, in this order: every dialog shown when the
-// reward arrives gets its part.
-void gamePanel::grantReward() {
-    gameController* c = gc();
-    if (!c) return;
-    if (isShown(UnPromptObj)) {
-        setShown(UnPromptObj, false);
-        setShown(promptObj, true);
-        setShown(btnPromptCost, false);
-        setShown(btnPromptOver, true);
-        PromptText(c->level);
-    }
-    if (isShown(AddCoinObj)) {
-        c->addCoins(kVideoCoins);
-        setShown(AddCoinObj, false);
-        // Saved at once: a quit right after the video must not lose it.
-        c->saveCoin();
-    }
-    if (isShown(unPassLevelObj)) {
-        c->addCoins(kVideoCoins);
-        c->saveCoin();
-        if (c->coin >= kSkipPrice) {
-            setShown(unPassLevelObj, false);
-            setShown(PassLevelObj, true);
-        }
-    }
-    UIController* ui = UIController::instance;
-    closeLevelPanel* sel = ui ? ui->choselevel.get() : nullptr;
-    if (sel && isShown(sel->samplePlay)) {
-        setShown(btnPassLevel, false);
-        c->isTest = true;
-        setShown(sel->samplePlay, false);
-        switchPanel(&UIController::choseLevelPanel, &UIController::GamePanel);
-        if (Object* holder = levelHolder(); holder && holder->childCount() == 0) c->loadLevel();
-        gameController::currentMode = GameMode::game;
-    }
-}
-
-Ref<Image> gamePanel::pictureHint(int i) const {
-    // The panel's four picture-hint images, by the level number they carry
-    // in their names; the catalogue says which picture each one shows.
-    const struct { int level; Ref<Image> gamePanel::*image; } hints[] = {
-        {7, &gamePanel::imgLevel7}, {13, &gamePanel::imgLevel13},
-        {18, &gamePanel::imgLevel18}, {20, &gamePanel::imgLevel20}};
-    const LevelRow* row = levelCatalogue().row(i);
-    if (!row || row->hintPicture.empty()) return Ref<Image>();
-    for (auto& h : hints)
-        if (h.level == i + 1) return this->*h.image;
-    return Ref<Image>();
-}
-
-void gamePanel::PromptText(int i) {
-    const LevelRow* row = levelCatalogue().row(i);
-    if (!row) return;
-    if (row->hintPicture.empty()) {
-        if (txtPrompt) txtPrompt->text = row->hint;
-        return;
-    }
-    Ref<Image> pic = pictureHint(i);
-    if (pic) pic->picture.path = row->hintPicture;
-    setShown(pic, true);
-    setShown(txtPrompt, false);
-}
-
 void gamePanel::clearHintMark() {
     setShown(btnPromptOver, false);
     setShown(btnPromptCost, true);
@@ -226,13 +156,13 @@ void gamePanel::hidePictureHints() {
 
 void gamePanel::PauseClick() {
     click();
-    setTimeScale(*this, 0);
+    setTimeScale(0);
     setShown(PauseObj, true);
 }
 
 void gamePanel::PauseCloseClick() {
     click();
-    setTimeScale(*this, 1);
+    setTimeScale(1);
     setShown(PauseObj, false);
 }
 
@@ -244,7 +174,7 @@ void gamePanel::RestartClick() {
         c->isWin = false;
     }
     gameController::currentMode = GameMode::game;
-    setTimeScale(*this, 1);
+    setTimeScale(1);
     endPlay();
     clearHintMark();
     if (c) c->loadLevel();
@@ -258,7 +188,7 @@ void gamePanel::ChoseLevelClick() {
         c->isWin = false;
     }
     gameController::currentMode = GameMode::menu;
-    setTimeScale(*this, 1);
+    setTimeScale(1);
     switchPanel(&UIController::GamePanel, &UIController::choseLevelPanel);
     endPlay();
     if (c) c->isTest = false;
@@ -270,7 +200,7 @@ void gamePanel::winRestart() {
     click();
     gameController* c = gc();
     if (c) c->isWin = false;
-    setTimeScale(*this, 1);
+    setTimeScale(1);
     endPlay();
     clearHintMark();
     gameController::currentMode = GameMode::game;
@@ -280,7 +210,7 @@ void gamePanel::winRestart() {
 void gamePanel::winNextLevel() {
     click();
     gameController* c = gc();
-    setTimeScale(*this, 1);
+    setTimeScale(1);
     endPlay();
     clearHintMark();
     if (!c) return;
@@ -303,148 +233,10 @@ void gamePanel::FailRestart() {
     gameController* c = gc();
     if (c) c->isFail = false;
     gameController::currentMode = GameMode::game;
-    setTimeScale(*this, 1);
+    setTimeScale(1);
     endPlay();
     clearHintMark();
     if (c) c->loadLevel();
 }
-
-// ---- hints ----
-
-void gamePanel::PromptClick() {
-    click();
-    gameController* c = gc();
-    // A hint already revealed in this play opens again for free.
-    bool revealed = isShown(btnPromptOver);
-    if ((c && c->coin >= kHintPrice) || revealed) {
-        setShown(promptObj, true);
-        showHintOrOffer(revealed);
-    } else {
-        setShown(UnPromptObj, true);
-    }
-    setTimeScale(*this, 0);
-}
-
-// The label keeps whatever it showed last, which may be a hint paid for in
-// an earlier play: until this play's hint is revealed it offers the hint
-// instead, and once revealed the hint (a picture hint too) shows again.
-void gamePanel::showHintOrOffer(bool revealed) {
-    gameController* c = gc();
-    if (revealed && c) PromptText(c->level);
-    else if (txtPrompt) txtPrompt->text = kHintOffer;
-}
-
-// The purse is tested again here, not only when the dialog opened: it may
-// have shrunk since. Short of the price, the hint-advert dialog takes the
-// hint dialog's place, as the hint button would have opened it. Time stays
-// stopped while the dialog is open; its close button starts it again.
-void gamePanel::PromptCost() {
-    click();
-    gameController* c = gc();
-    if (!c) return;
-    if (!c->spendCoins(kHintPrice)) {
-        setShown(promptObj, false);
-        setShown(UnPromptObj, true);
-        return;
-    }
-    setShown(btnPromptCost, false);
-    setShown(btnPromptOver, true);
-    c->saveCoin();
-    PromptText(c->level);
-}
-
-void gamePanel::PromptClose() {
-    click();
-    setTimeScale(*this, 1);
-    if (gameController* c = gc()) {
-        if (Ref<Image> pic = pictureHint(c->level); pic.object()) {
-            setShown(pic, false);
-            setShown(txtPrompt, true);
-        }
-    }
-    setShown(promptObj, false);
-}
-
-void gamePanel::UnPromptClose() {
-    click();
-    setShown(UnPromptObj, false);
-    setTimeScale(*this, 1);
-}
-
-void gamePanel::UnPromptClick() {
-    click();
-    showVideoOr("TIP", NoAdvObj);
-}
-
-// ---- skipping ----
-
-void gamePanel::PassLevelClick() {
-    click();
-    setTimeScale(*this, 0);
-    gameController* c = gc();
-    if (!c) return;
-    if (c->coin < kSkipPrice) {
-        setShown(unPassLevelObj, true);
-    } else {
-        setShown(PassLevelObj, true);
-        c->saveCoin();
-    }
-}
-
-// As with the hint, the price is tested again when it is paid: short of
-// it, the skip-advert dialog takes the skip dialog's place.
-void gamePanel::PassLevelCost() {
-    click();
-    gameController* c = gc();
-    if (c && !c->spendCoins(kSkipPrice)) {
-        setShown(PassLevelObj, false);
-        setShown(unPassLevelObj, true);
-        return;
-    }
-    if (c) c->saveCoin();
-    setShown(btnPromptOver, false);
-    setShown(PassLevelObj, false);
-    if (c) c->unlockNext();
-    gameController::currentMode = GameMode::menu;
-    setShown(passWinObj, true);
-    setTimeScale(*this, 1);
-}
-
-void gamePanel::PassLevelClose() {
-    click();
-    setShown(PassLevelObj, false);
-    setTimeScale(*this, 1);
-}
-
-void gamePanel::UnPassLevelClose() {
-    click();
-    setShown(unPassLevelObj, false);
-    setTimeScale(*this, 1);
-}
-
-void gamePanel::UnPassLevelAdv() {
-    click();
-    showVideoOr("SIPK", NoAdvObj);
-}
-
-// ---- coins ----
-
-void gamePanel::AddCoinClick() {
-    click();
-    setShown(AddCoinObj, true);
-    setTimeScale(*this, 0);
-}
-
-void gamePanel::AddCoinClose() {
-    setTimeScale(*this, 1);
-    setShown(AddCoinObj, false);
-}
-
-void gamePanel::AddCoinAdv() {
-    showVideoOr("COINS", NoAdvObj);
-    setTimeScale(*this, 1);
-}
-
-void gamePanel::NoAdvCloseClick() { setShown(NoAdvObj, false); }
 
 }  // namespace tk

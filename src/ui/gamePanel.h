@@ -1,5 +1,6 @@
 // The game panel over a running level: status bar, pause, the win, fail
-// and skip-win dialogs, and the hint, skip and coin dialogs.
+// and skip-win dialogs (gamePanel.cpp), and the hint, skip and coin
+// dialogs with the rewards (gamePanel_coins.cpp).
 #pragma once
 #include <string>
 #include "core/gameScreen.h"
@@ -108,6 +109,8 @@ public:
     static constexpr int kVideoCoins = 10;
 
 private:
+    static gameController* gc() { return gameController::instance; }
+    void setTimeScale(float s) { engine().time().timeScale = s; }
     void clearHintMark();
     void endPlay();
     void hidePictureHints();
