@@ -29,9 +29,11 @@ private:
 class level14_Catch : public DragComponent {
 public:
     static constexpr const char* kName = "level14_Catch";
+    // The word's number first, then the drag's own two fields.
     static void describe(Fields<level14_Catch>& f) {
-        f.pub("index", &level14_Catch::index);
-        describeDrag(f);
+        f.pub("index", &level14_Catch::index)
+            .priv("isMoved", static_cast<bool level14_Catch::*>(&level14_Catch::isMoved))
+            .priv("startPos", static_cast<Vec3 level14_Catch::*>(&level14_Catch::startPos));
     }
 
     int index = 0;
