@@ -53,7 +53,9 @@ void Engine::keepAwake(bool on) {
     device_->keepAwake(on);
 }
 
-void Engine::noteSoundStarted(Object& o) { soundsStarted_.push_back(o.handle()); }
+void Engine::noteSoundStarted(Object& o) {
+    if (drivers_.keepSoundRecord) soundsStarted_.push(o.handle());
+}
 
 void Engine::enterBackground() {
     // Every store write is already on disk; only the sound needs stopping.

@@ -27,6 +27,7 @@
 #include "platform/services.h"
 #include "platform/store.h"
 #include "platform/template_def.h"
+#include "platform/unchecked.h"
 
 namespace tk {
 
@@ -143,9 +144,10 @@ public:
     // Physics steps run since the engine began.
     uint64_t physicsSteps() const { return physicsSteps_; }
 
-    // Sound sources started since the engine began (for checks).
+    // Sound sources started, kept for checks only when the driver asks
+    // for them (scripted play): the game itself keeps none.
     void noteSoundStarted(Object& o);
-    const std::vector<ObjectHandle>& soundsStarted() const { return soundsStarted_; }
+    Unchecked<ObjectHandle>& soundsStarted() { return soundsStarted_; }
 
     // Named values the game offers to scripted play and dumps ("mode").
     void setProbe(const std::string& name, std::function<Value()> fn) { probes_[name] = std::move(fn); }
@@ -182,7 +184,7 @@ private:
     int screenWidth_ = 960;
     bool quit_ = false, keepAwake_ = false;
     std::vector<std::string> opened_;
-    std::vector<ObjectHandle> soundsStarted_;
+    Unchecked<ObjectHandle> soundsStarted_;
     bool inFrame_ = false;
     std::map<std::string, std::function<Value()>> probes_;
     int building_ = 0;

@@ -17,6 +17,7 @@ struct EngineDrivers {
     Device* device = nullptr;                // may be null (no-op)
     std::string storeFile;                   // empty: in memory only
     int screenWidth = Graphics::kCanvasW;    // the platform's screen width
+    bool keepSoundRecord = false;            // scripted play checks the sounds started
 };
 
 // The part of the engine a driver loop uses.

@@ -1742,5 +1742,34 @@ TEST(Device, RequestsReachTheDeviceAndAreRecorded) {
     EXPECT_TRUE(bare.quitRequested());
 }
 
+// A click sound a press, for hours: the game itself keeps no record of
+// them, and scripted play keeps only what it has not checked, within a bound.
+TEST(SoundRecord, TheGameKeepsNoneAndAScriptOnlyWhatItHasNotChecked) {
+    Engine game(testDrivers(), table());
+    Object& button = game.scene().createObject("Button");
+    Sound& click = button.addSound();
+    for (int i = 0; i < 1000; ++i) click.play();
+    EXPECT_TRUE(game.soundsStarted().items().empty());
+
+    EngineDrivers d = testDrivers();
+    d.keepSoundRecord = true;
+    Engine scripted(std::move(d), table());
+    Object& other = scripted.scene().createObject("Other");
+    Sound& beep = other.addSound();
+    Sound& ring = scripted.scene().createObject("Ring").addSound();
+    beep.play();
+    ring.play();
+    beep.play();
+    Unchecked<ObjectHandle>& record = scripted.soundsStarted();
+    ASSERT_EQ(record.items().size(), 3u);
+    record.checkedThrough(1);  // a check found the ring
+    ASSERT_EQ(record.items().size(), 1u);
+    EXPECT_EQ(record.items()[0].get(), &other);
+
+    for (size_t i = 0; i < Unchecked<ObjectHandle>::kKeep + 10; ++i) beep.play();
+    EXPECT_EQ(record.items().size(), Unchecked<ObjectHandle>::kKeep);
+    EXPECT_EQ(record.dropped(), 11u);
+}
+
 }  // namespace
 }  // namespace tk

@@ -40,6 +40,19 @@ TEST(ScriptParse, LiteralsAndTheirMistakes) {
     for (const char* notNumber : {"nan", "inf", "1,5", ""}) EXPECT_FALSE(parseNumber(notNumber, d)) << notNumber;
 }
 
+// Lists nest as deep as any check needs, and no deeper: a line of ten
+// thousand brackets is an error, not a stack overflow.
+TEST(ScriptParse, ListsNestAtMost64Deep) {
+    auto nested = [](size_t depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); };
+    Value v;
+    std::string err;
+    ASSERT_TRUE(parseLiteral(nested(64), v, err)) << err;
+    for (size_t depth : {65u, 10000u}) {
+        EXPECT_FALSE(parseLiteral(nested(depth), v, err)) << depth;
+        EXPECT_NE(err.find("nested deeper than 64"), std::string::npos) << err;
+    }
+}
+
 TEST(ScriptParse, CommentsAndWords) {
     struct Case {
         const char* raw;

@@ -309,6 +309,7 @@ protected:
         EngineDrivers d;
         d.reader = std::make_shared<StdFileReader>();
         d.contentDir = dir.path();
+        d.keepSoundRecord = true;
         engine = std::make_unique<Engine>(std::move(d), table());
     }
     Object* build(const std::string& json, Object* parent = nullptr) {
@@ -423,8 +424,8 @@ TEST_F(TemplateBuild, TheLoadedSceneAndSoundsThatPlayOnCreation) {
     ASSERT_EQ(engine->scene().roots().size(), 1u);
     Object* main = engine->scene().roots().front();
     EXPECT_EQ(main->name, "Main");
-    ASSERT_EQ(engine->soundsStarted().size(), 1u);
-    EXPECT_EQ(engine->soundsStarted()[0].get(), main->findChild("Music"));
+    ASSERT_EQ(engine->soundsStarted().items().size(), 1u);
+    EXPECT_EQ(engine->soundsStarted().items()[0].get(), main->findChild("Music"));
     EXPECT_TRUE(main->findChild("Music")->sound()->loop);
     EXPECT_EQ(gHooks, std::vector<std::string>{"Greeter:wired"});
     engine->runFrame(1 / 60.f);

@@ -34,8 +34,8 @@ int run(const Options& opts, const MakeEngine& make) {
 
     // Every diagnostic line stays for `expect log`; the terminal shows
     // what the log's level lets through.
-    auto lines = std::make_shared<std::vector<std::string>>();
-    setLogSink([lines](const std::string& line) { lines->push_back(line); });
+    auto lines = std::make_shared<Unchecked<std::string>>();
+    setLogSink([lines](const std::string& line) { lines->push(line); });
     setLogTerminal([](const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
@@ -49,6 +49,7 @@ int run(const Options& opts, const MakeEngine& make) {
     drivers.device = nullptr;  // no device: the engine keeps its own record of what was asked
     drivers.storeFile = opts.storeFile;
     drivers.screenWidth = opts.width;
+    drivers.keepSoundRecord = true;
 
     int status = 0;
     std::unique_ptr<Engine> engine = make(std::move(drivers));

@@ -132,6 +132,12 @@ bool startsLikeNumber(char c) { return std::isdigit(static_cast<unsigned char>(c
 
 bool splitLine(const std::string& raw, Line& out, std::string& err) {
     out = Line{};
+    // A NUL byte would end every C string the line passes through, the
+    // error message that names it among them.
+    if (size_t nul = raw.find('\0'); nul != std::string::npos) {
+        err = "a NUL byte at column " + std::to_string(nul + 1) + " (a script is text)";
+        return false;
+    }
     std::string s = raw;
     if (!s.empty() && s.back() == '\r') s.pop_back();
     // The comment and the words in one pass, since quotes hide both.
@@ -238,7 +244,11 @@ bool parseQuoted(const std::string& w, std::string& out, std::string& err) {
     return false;
 }
 
-bool parseLiteral(const std::string& w, Value& out, std::string& err) {
+namespace {
+// Deeper lists than any check needs would only use up the stack.
+constexpr int kDeepestList = 64;
+
+bool parseLiteralAt(const std::string& w, Value& out, std::string& err, int depth) {
     if (w.empty()) {
         err = "expected a value";
         return false;
@@ -250,6 +260,11 @@ bool parseLiteral(const std::string& w, Value& out, std::string& err) {
         return true;
     }
     if (w[0] == '[') {
+        if (depth >= kDeepestList) {
+            err = "lists nested deeper than " + std::to_string(kDeepestList) + " in '" + w.substr(0, 2 * kDeepestList) +
+                  (w.size() > 2 * kDeepestList ? "...'" : "'");
+            return false;
+        }
         if (w.back() != ']') {
             err = "missing ']' in '" + w + "'";
             return false;
@@ -265,7 +280,7 @@ bool parseLiteral(const std::string& w, Value& out, std::string& err) {
                 if (q || inner[i] != ',') continue;
             }
             Value v;
-            if (!parseLiteral(inner.substr(b, i - b), v, err)) return false;
+            if (!parseLiteralAt(inner.substr(b, i - b), v, err, depth + 1)) return false;
             items.push_back(v);
             b = i + 1;
         }
@@ -292,6 +307,9 @@ bool parseLiteral(const std::string& w, Value& out, std::string& err) {
     out = Value::string(w);
     return true;
 }
+}  // namespace
+
+bool parseLiteral(const std::string& w, Value& out, std::string& err) { return parseLiteralAt(w, out, err, 0); }
 
 bool parseSelector(const std::string& w, Selector& out, std::string& err) {
     out = Selector{};
@@ -475,10 +493,12 @@ bool parseOperand(const std::vector<std::string>& words, size_t& i, Operand& out
 
 namespace {
 
-struct ScriptError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// The reason whole: names from the game may hold bytes that would end a
+// C string.
+struct ScriptError {
+    std::string why;
 };
-[[noreturn]] void fail(const std::string& why) { throw ScriptError(why); }
+[[noreturn]] void fail(const std::string& why) { throw ScriptError{why}; }
 
 std::string quoteText(const std::string& s) {
     std::string out = "\"";
@@ -488,6 +508,7 @@ std::string quoteText(const std::string& s) {
         case '\r': out += "\\r"; break;
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
+        case '\0': out += "\\0"; break;
         default: out += c;
         }
     }
@@ -538,10 +559,13 @@ bool compare(const Value& a, const std::string& op, const Value& b) {
 
 bool isOp(const std::string& w) { return w == "==" || w == "!=" || w == "<" || w == "<=" || w == ">" || w == ">="; }
 
+// The longest stretch one line may run: about 46 hours at 60 frames a second.
+constexpr double kMostFrames = 1e7;
+
 int wholeCount(const std::string& w, const char* what, int least) {
     double d;
     if (!parseNumber(w, d)) fail("malformed number '" + w + "'");
-    if (d != std::floor(d) || d < least || d > 1e7)
+    if (d != std::floor(d) || d < least || d > kMostFrames)
         fail(std::string("expected a whole number of ") + what + " (" + std::to_string(least) + " or more), got " + w);
     return static_cast<int>(d);
 }
@@ -601,7 +625,11 @@ public:
             need(1);
             double s = number(w[1]);
             if (s < 0) fail("cannot wait a negative time: " + w[1]);
-            frames(static_cast<int>(std::lround(s * ctx_.fps)));
+            const double n = std::round(s * ctx_.fps);
+            if (n > kMostFrames)
+                fail("cannot wait " + w[1] + " s: a line runs at most " + std::to_string(static_cast<int>(kMostFrames)) +
+                     " frames");
+            frames(static_cast<int>(n));
         } else if (cmd == "press") {
             Target t = target(w, i);
             int k = fingerArg(w, i);
@@ -677,8 +705,9 @@ public:
 
 private:
     // ---- frames and the pointer ----
+    // A game that has asked to quit runs no further frame.
     void frames(int n) {
-        for (int k = 0; k < n; ++k) e_.runFrame(dt_);
+        for (int k = 0; k < n && !e_.quitRequested(); ++k) e_.runFrame(dt_);
     }
     // Finger K of a script is the engine's pointer K - 1; the engine makes
     // the first finger down the primary pointer.
@@ -926,17 +955,18 @@ private:
     // `expect log`, `expect opened`, `expect played`: each looks only at
     // what came since the previous check of its kind.
     void expectLog(const std::string& text) {
-        const auto& log = *ctx_.log;
-        for (size_t k = logSeen_; k < log.size(); ++k)
-            if (log[k] == text) {
-                logSeen_ = k + 1;
+        Unchecked<std::string>& log = *ctx_.log;
+        const auto& lines = log.items();
+        for (size_t k = 0; k < lines.size(); ++k)
+            if (lines[k] == text) {
+                log.checkedThrough(k);
                 return;
             }
-        std::string got = "no such line";
-        size_t fresh = log.size() - std::min(logSeen_, log.size());
-        if (fresh == 0) got = "no line since the previous check";
-        else got = std::to_string(fresh) + " other line" + (fresh == 1 ? "" : "s") + ", the last " + quoteText(log.back());
-        fail("expected log " + quoteText(text) + ", got " + got);
+        std::string got = "no line since the previous check";
+        if (!lines.empty())
+            got = std::to_string(lines.size() + log.dropped()) + " other line" +
+                  (lines.size() + log.dropped() == 1 ? "" : "s") + ", the last " + quoteText(lines.back());
+        fail("expected log " + quoteText(text) + ", got " + got + droppedNote(log.dropped(), "line"));
     }
 
     void expectOpened(const std::string& url) {
@@ -954,19 +984,26 @@ private:
     void expectPlayed(const Selector& s) {
         Object& o = resolve(s);
         if (!o.sound()) fail(s.source + " (" + o.name + ") has no sound");
-        const auto& started = e_.soundsStarted();
-        for (size_t k = playedSeen_; k < started.size(); ++k)
+        Unchecked<ObjectHandle>& record = e_.soundsStarted();
+        const auto& started = record.items();
+        for (size_t k = 0; k < started.size(); ++k)
             if (started[k] == o.handle()) {
-                playedSeen_ = k + 1;
+                record.checkedThrough(k);
                 return;
             }
         std::string got;
-        for (size_t k = playedSeen_; k < started.size(); ++k) {
-            Object* p = started[k].get();
+        for (const ObjectHandle& h : started) {
+            Object* p = h.get();
             got += (got.empty() ? "" : ", ") + (p ? p->name : std::string("(gone)"));
         }
         fail("expected " + s.source + " (" + o.name + ") to start its sound, got " +
-             (got.empty() ? "no sound started" : "sounds of " + got));
+             (got.empty() ? "no sound started" : "sounds of " + got) + droppedNote(record.dropped(), "sound"));
+    }
+
+    // The record keeps the newest entries only.
+    static std::string droppedNote(size_t dropped, const char* what) {
+        if (dropped == 0) return "";
+        return " (the " + std::to_string(dropped) + " oldest " + what + "s since the previous check are no longer kept)";
     }
 
     Selector selector(const std::string& word) {
@@ -1044,9 +1081,13 @@ private:
     float dt_;
     std::map<int, Vec2> fingers_;  // the fingers that are down, by script number
     Vec2 pointer_;                 // finger 1, where it was last
-    size_t logSeen_ = 0, playedSeen_ = 0, openedSeen_ = 0;
+    size_t openedSeen_ = 0;
 };
 
+}  // namespace
+
+namespace {
+bool onlyLooks(const std::string& command) { return command == "expect" || command == "dump" || command == "shot"; }
 }  // namespace
 
 int runScript(Engine& engine, const std::string& file, const RunContext& ctx) {
@@ -1055,12 +1096,13 @@ int runScript(Engine& engine, const std::string& file, const RunContext& ctx) {
         std::fprintf(stderr, "%s: cannot read the script\n", file.c_str());
         return 1;
     }
-    static const std::vector<std::string> noLog;
+    Unchecked<std::string> noLog;
     RunContext c = ctx;
     if (!c.log) c.log = &noLog;
     Runner runner(engine, c);
     std::string raw;
     int lineNo = 0;
+    int quitAt = 0;  // the line after which the game asked to quit
     while (std::getline(in, raw)) {
         ++lineNo;
         if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
@@ -1069,10 +1111,17 @@ int runScript(Engine& engine, const std::string& file, const RunContext& ctx) {
             std::string err;
             if (!splitLine(raw, line, err)) fail(err);
             if (line.words.empty()) continue;
+            // As in the real game, nothing runs on once it has quit; its
+            // last state can still be checked.
+            if (quitAt && !onlyLooks(line.words[0]))
+                fail("the game quit at line " + std::to_string(quitAt) + "; after that a script may only check it (" +
+                     line.words[0] + ")");
             runner.command(line);
+            if (!quitAt && engine.quitRequested()) quitAt = lineNo;
         } catch (const ScriptError& ex) {
             std::fflush(stdout);
-            std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), lineNo, ex.what());
+            const std::string message = file + ":" + std::to_string(lineNo) + ": " + ex.why + "\n";
+            std::fwrite(message.data(), 1, message.size(), stderr);
             std::fflush(stderr);
             return 1;
         }

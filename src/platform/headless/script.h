@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 #include <vector>
+#include "platform/unchecked.h"
 #include "platform/value.h"
 
 namespace tk {
@@ -102,7 +103,7 @@ bool parseOperand(const std::vector<std::string>& words, size_t& i, Operand& out
 
 struct RunContext {
     int fps = 60;
-    const std::vector<std::string>* log = nullptr;  // every diagnostic line so far
+    Unchecked<std::string>* log = nullptr;  // the diagnostic lines not checked yet
     std::ostream* out = nullptr;                     // dumps (stdout when null)
 };
 
