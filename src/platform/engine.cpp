@@ -90,6 +90,7 @@ void Engine::runFrame(float realDeltaSeconds) {
         if (o.animator() && o.activeInHierarchy()) o.animator()->update(o, time_.deltaTime);
     });
     adverts_.update(real);
+    audio_->update(real);
     scene_->flushDestroyed();
     scene_->joinNewComponents();
     inFrame_ = false;

@@ -61,6 +61,7 @@ void giveParts(Object& o, const PartSettings& p) {
         s.clip = p.sound->clip;
         s.loop = p.sound->loop;
         s.volume = p.sound->volume;
+        s.music = p.sound->music;
     }
     if (p.clips) o.addAnimator().clips = *p.clips;
 }
@@ -108,6 +109,7 @@ void applyParts(Object& o, const NodeDef& n) {
         sound.clip = n.sound->clip;
         sound.loop = n.sound->loop;
         sound.volume = n.sound->volume;
+        sound.music = n.sound->music;
         p.sound = &sound;
     }
     if (n.animator) p.clips = &*n.animator;

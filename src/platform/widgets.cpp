@@ -14,7 +14,7 @@ void Sound::play() {
     if (!owner_) return;
     Engine& e = owner_->engine();
     if (handle_ >= 0) e.audio().stop(handle_);
-    handle_ = clip.empty() ? -1 : e.audio().play(clip, loop, volume);
+    handle_ = clip.empty() ? -1 : e.audio().play(clip, loop, volume, music ? SoundGroup::music : SoundGroup::effects);
     playing_ = true;
     ++starts_;
     e.noteSoundStarted(*owner_);

@@ -55,6 +55,7 @@ public:
     std::string clip;           // resource path of the sound
     bool loop = false;
     float volume = 1.0f;
+    bool music = false;         // follows the music switch, not the effects one
     void play();
     void stop();
     bool isPlaying() const { return playing_; }

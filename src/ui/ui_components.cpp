@@ -4,6 +4,7 @@
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
 #include "ui/menuPanels.h"
+#include "ui/settingsPanel.h"
 
 namespace tk {
 
@@ -14,7 +15,8 @@ void addUiComponents(ComponentTable& t) {
         .add<startPanel>()
         .add<menuPanel>()
         .add<producerPanel>()
-        .add<moreGamePanel>();
+        .add<moreGamePanel>()
+        .add<settingsPanel>();
 }
 
 }  // namespace tk

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr int kChannelBits = 5;  // a handle carries its channel in the low bits
+constexpr float kMusicFadeSeconds = 0.6f;
 
 class SdlAudio : public Audio {
 public:
@@ -54,7 +55,7 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    int play(const std::string& resourcePath, bool loop, float volume) override {
+    int play(const std::string& resourcePath, bool loop, float volume, SoundGroup group) override {
         if (!open_) return -1;
         Mix_Chunk* chunk = load(resourcePath);
         if (!chunk) return -1;
@@ -66,12 +67,29 @@ public:
                 break;
             }
         if (channel < 0) return -1;  // all busy: dropping a sound beats cutting one off
-        Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+        channels_[channel] = {std::clamp(volume, 0.f, 1.f), group};
+        applyVolume(channel);
         if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
         serial_ = (serial_ + 1) & ((1 << (30 - kChannelBits)) - 1);
         const int handle = (serial_ << kChannelBits) | channel;
         channelHandle_[channel] = handle;
         return handle;
+    }
+
+    void setGroupOn(SoundGroup group, bool on, bool fade) override {
+        Audio::setGroupOn(group, on, fade);
+        // Effects are short: they go silent at once; music fades in update().
+        if (group == SoundGroup::effects) effectsGain_ = on ? 1.f : 0.f;
+        else if (!fade) musicGain_ = on ? 1.f : 0.f;
+        applyGroupVolume(group);
+    }
+
+    void update(float realSeconds) override {
+        const float target = groupOn(SoundGroup::music) ? 1.f : 0.f;
+        if (musicGain_ == target) return;
+        const float step = realSeconds / kMusicFadeSeconds;
+        musicGain_ = target > musicGain_ ? std::min(target, musicGain_ + step) : std::max(target, musicGain_ - step);
+        applyGroupVolume(SoundGroup::music);
     }
 
     void stop(int handle) override {
@@ -90,6 +108,23 @@ public:
     }
 
 private:
+    struct ChannelSound {
+        float volume = 1;
+        SoundGroup group = SoundGroup::effects;
+    };
+
+    void applyVolume(int channel) {
+        if (!open_) return;
+        const ChannelSound& c = channels_[channel];
+        const float gain = c.group == SoundGroup::music ? musicGain_ : effectsGain_;
+        Mix_Volume(channel, static_cast<int>(c.volume * gain * MIX_MAX_VOLUME + 0.5f));
+    }
+
+    void applyGroupVolume(SoundGroup group) {
+        for (int c = 0; c < kChannels; ++c)
+            if (channels_[c].group == group) applyVolume(c);
+    }
+
     Mix_Chunk* load(const std::string& path) {
         if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
         Mix_Chunk* chunk = decode(path);
@@ -129,6 +164,8 @@ private:
     bool open_ = false;
     int serial_ = 0;
     std::vector<int> channelHandle_;
+    ChannelSound channels_[kChannels];
+    float musicGain_ = 1, effectsGain_ = 1;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 

@@ -1,0 +1,103 @@
+#include "ui/settingsPanel.h"
+
+#include "platform/log.h"
+#include "platform/store.h"
+
+namespace tk {
+
+const std::string soundSwitch::MUSIC = "music";
+const std::string soundSwitch::SOUND = "sound";
+
+bool soundSwitch::isOn(const SettingsStore& store, const std::string& key) {
+    auto it = store.entries().find(key);
+    if (it == store.entries().end()) return true;
+    const auto* n = std::get_if<int64_t>(&it->second);
+    if (n && (*n == 0 || *n == 1)) return *n == 1;
+    logLine("settings: '" + key + "' holds a value it never writes; read as on");
+    return true;
+}
+
+namespace {
+
+void showSwitch(const std::vector<Ref<Button>>& buttons, bool on) {
+    for (auto& b : buttons)
+        if (Object* o = b.object(); o && o->image())
+            o->image()->picture.path = on ? "art/ui/switch_on" : "art/ui/switch_off";
+}
+
+}  // namespace
+
+void settingsPanel::describe(Fields<settingsPanel>& f) {
+    f.pub("btnSettings", &settingsPanel::btnSettings)
+        .pub("settingsObj", &settingsPanel::settingsObj)
+        .pub("btnSettingsClose", &settingsPanel::btnSettingsClose)
+        .pub("btnMusic", &settingsPanel::btnMusic)
+        .pub("btnSound", &settingsPanel::btnSound);
+}
+
+void settingsPanel::onCreate() {
+    Engine& e = engine();
+    // Restored without a fade: music saved as off must not be heard at all.
+    e.audio().setGroupOn(SoundGroup::music, soundSwitch::isOn(e.store(), soundSwitch::MUSIC), false);
+    e.audio().setGroupOn(SoundGroup::effects, soundSwitch::isOn(e.store(), soundSwitch::SOUND), false);
+    // What the mixer was told, for scripted play: the sources themselves
+    // still start (and count as played) whatever the switches say.
+    Audio* audio = &e.audio();
+    e.setProbe("musicOn", [audio] { return Value::boolean(audio->groupOn(SoundGroup::music)); });
+    e.setProbe("soundOn", [audio] { return Value::boolean(audio->groupOn(SoundGroup::effects)); });
+
+    wire(btnSettings, &settingsPanel::SettingsClick);
+    wire(btnSettingsClose, &settingsPanel::SettingsCloseClick);
+    for (auto& b : btnMusic) wire(b, &settingsPanel::MusicClick);
+    for (auto& b : btnSound) wire(b, &settingsPanel::SoundClick);
+    showSwitches();
+}
+
+// This component is listed before the main menu's on the same object, so
+// its step runs first: an open dialog takes the back press before the menu
+// would quit on it.
+void settingsPanel::onUpdate() {
+    UIController* ui = UIController::instance;
+    if (ui && isShown(ui->menuPanel) && isShown(settingsObj)) Back();
+}
+
+void settingsPanel::Back() {
+    BasePanel::Back();
+    if (takeBackPress()) setShown(settingsObj, false);
+}
+
+void settingsPanel::SettingsClick() {
+    click();
+    showSwitches();
+    setShown(settingsObj, true);
+}
+
+void settingsPanel::SettingsCloseClick() {
+    click();
+    setShown(settingsObj, false);
+}
+
+void settingsPanel::MusicClick() {
+    click();
+    flip(soundSwitch::MUSIC, SoundGroup::music);
+}
+
+void settingsPanel::SoundClick() {
+    click();
+    flip(soundSwitch::SOUND, SoundGroup::effects);
+}
+
+void settingsPanel::flip(const std::string& key, SoundGroup group) {
+    Engine& e = engine();
+    const bool on = !e.audio().groupOn(group);
+    e.audio().setGroupOn(group, on, true);
+    e.store().setInt(key, on ? 1 : 0);
+    showSwitches();
+}
+
+void settingsPanel::showSwitches() {
+    showSwitch(btnMusic, engine().audio().groupOn(SoundGroup::music));
+    showSwitch(btnSound, engine().audio().groupOn(SoundGroup::effects));
+}
+
+}  // namespace tk

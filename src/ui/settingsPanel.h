@@ -1,0 +1,46 @@
+// The music and sound switches: the settings dialog of the main menu and
+// the same two switches in the pause dialog. They are kept in the store
+// under keys of their own and restored when the game starts.
+#pragma once
+#include <string>
+#include <vector>
+#include "ui/BasePanel.h"
+
+namespace tk {
+
+class SettingsStore;
+
+// The saved switches. A switch is off only when its key holds the integer
+// 0: absent means the first run, and anything else is damage, read as on.
+struct soundSwitch {
+    static const std::string MUSIC;
+    static const std::string SOUND;
+    static bool isOn(const SettingsStore& store, const std::string& key);
+};
+
+class settingsPanel : public BasePanel {
+public:
+    static constexpr const char* kName = "settingsPanel";
+    static void describe(Fields<settingsPanel>& f);
+
+    Ref<Button> btnSettings;       // on the main menu: opens the dialog
+    Ref<Object> settingsObj;       // the settings dialog
+    Ref<Button> btnSettingsClose;
+    std::vector<Ref<Button>> btnMusic;  // every music switch (dialog, pause)
+    std::vector<Ref<Button>> btnSound;  // every sound-effects switch
+
+    void onCreate() override;
+    void onUpdate() override;
+    void Back() override;
+
+    void SettingsClick();
+    void SettingsCloseClick();
+    void MusicClick();
+    void SoundClick();
+
+private:
+    void flip(const std::string& key, SoundGroup group);
+    void showSwitches();
+};
+
+}  // namespace tk
