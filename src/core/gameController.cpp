@@ -2,6 +2,7 @@
 
 #include "core/gameScreen.h"
 #include "core/levelCatalogue.h"
+#include "core/solvedLevels.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -77,6 +78,7 @@ void gameController::onCreate() {
     } else {
         coin = loadedCoins(store.getInt(memoryMessage::COIN));
     }
+    solvedLevels::seedFromUnlocks(store, levelCount());
 
     e.stats().start();
     e.stats().setLogging(false);
@@ -97,6 +99,7 @@ void gameController::saveCoin() { engine().store().setInt(memoryMessage::COIN, c
 
 void gameController::unlockNext() {
     engine().store().setInt(memoryMessage::LEVEL + std::to_string(level + 1), 1);
+    solvedLevels::save(engine().store(), level);
     if (GameScreen* s = GameScreen::current) s->showLevelOpen(level + 1);
 }
 

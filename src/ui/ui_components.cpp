@@ -3,6 +3,7 @@
 #include "ui/UIController.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
+#include "ui/levelProgress.h"
 #include "ui/menuPanels.h"
 #include "ui/settingsPanel.h"
 
@@ -16,7 +17,8 @@ void addUiComponents(ComponentTable& t) {
         .add<menuPanel>()
         .add<producerPanel>()
         .add<moreGamePanel>()
-        .add<settingsPanel>();
+        .add<settingsPanel>()
+        .add<levelProgress>();
 }
 
 }  // namespace tk

@@ -115,7 +115,8 @@ const std::pair<const char*, ValueRef::Kind> kSelectorValues[] = {
     {"text", ValueRef::Kind::Text},       {"shown", ValueRef::Kind::Shown},
     {"position", ValueRef::Kind::Where},  {"rotation", ValueRef::Kind::Turn},
     {"mass", ValueRef::Kind::Mass},       {"gravityScale", ValueRef::Kind::Gravity},
-    {"enabled", ValueRef::Kind::Enabled},
+    {"enabled", ValueRef::Kind::Enabled}, {"picture", ValueRef::Kind::Picture},
+    {"tint", ValueRef::Kind::Tint},
 };
 
 const ValueRef::Kind* selectorValue(const std::string& w) {
@@ -834,6 +835,12 @@ private:
         return *o.body();
     }
 
+    Image& imageOf(const Selector& s) {
+        Object& o = resolve(s);
+        if (!o.image()) fail(s.source + " (" + o.name + ") has no image");
+        return *o.image();
+    }
+
     Component& componentOf(const Selector& s) {
         if (s.kind == Selector::Kind::Component) return component(s.cls, s.index);
         if (s.kind == Selector::Kind::Match) return matching(s);
@@ -873,6 +880,11 @@ private:
         case ValueRef::Kind::Mass: return Value::number(bodyOf(r.sel).mass);
         case ValueRef::Kind::Gravity: return Value::number(bodyOf(r.sel).gravityScale);
         case ValueRef::Kind::Enabled: return Value::boolean(componentOf(r.sel).enabled());
+        case ValueRef::Kind::Picture: return Value::string(imageOf(r.sel).picture.path);
+        case ValueRef::Kind::Tint: {
+            const Color c = imageOf(r.sel).color;
+            return Value::listOf({Value::number(c.r), Value::number(c.g), Value::number(c.b), Value::number(c.a)});
+        }
         case ValueRef::Kind::Field: {
             const FieldInfo& f = fieldOf(classNamed(r.cls), r.field);
             Value v = f.get(component(r.cls, r.index));

@@ -74,6 +74,8 @@ struct ValueRef {
         Turn,   // rotation SEL: the world Euler angles in degrees, [x, y, z]
         Mass,   // mass SEL: of the object's 2D body
         Gravity,  // gravityScale SEL: of the object's 2D body
+        Picture,  // picture SEL: the resource path its image shows
+        Tint,     // tint SEL: its image's colour, [r,g,b,a]
         Enabled,  // enabled SEL: of the component a selector names
         Name,   // timeScale, frame, or a probe such as mode
     };

@@ -1,0 +1,53 @@
+#include "ui/levelProgress.h"
+
+#include "core/solvedLevels.h"
+#include "ui/closeLevelPanel.h"
+
+namespace tk {
+
+namespace {
+
+// An arrow with no page behind it stays clickable (its click sound is
+// part of the panel) but fades back.
+const Color kArrowLit{255, 255, 255, 255};
+const Color kArrowDim{200, 194, 184, 110};
+
+void dim(const Ref<Button>& arrow, bool dimmed) {
+    if (Object* o = arrow.object(); o && o->image()) o->image()->color = dimmed ? kArrowDim : kArrowLit;
+}
+
+}  // namespace
+
+void levelProgress::describe(Fields<levelProgress>& f) {
+    f.pub("imgDone", &levelProgress::imgDone).pub("imgDot", &levelProgress::imgDot).pub("txtDone", &levelProgress::txtDone);
+}
+
+// The store is read every frame the panel is shown: a win, a skip or a
+// trial changes it while the panel is away, and there are only 28 keys.
+void levelProgress::onUpdate() {
+    UIController* ui = UIController::instance;
+    if (!ui || !isShown(ui->choseLevelPanel)) return;
+    showMarks();
+    if (closeLevelPanel* sel = ui->choselevel.get()) {
+        showPage(sel->index);
+        dim(sel->btnLeft, sel->index <= 0);
+        dim(sel->btnRight, sel->index >= closeLevelPanel::kPages - 1);
+    }
+}
+
+void levelProgress::showMarks() {
+    const SettingsStore& store = engine().store();
+    for (size_t i = 0; i < imgDone.size(); ++i)
+        setShown(imgDone[i], solvedLevels::isSolved(store, static_cast<int>(i)));
+    if (txtDone) {
+        const int total = gameController::levelCount();
+        txtDone->text = "已完成 " + std::to_string(solvedLevels::count(store, total)) + "/" + std::to_string(total);
+    }
+}
+
+void levelProgress::showPage(int page) {
+    for (size_t i = 0; i < imgDot.size(); ++i)
+        if (imgDot[i]) imgDot[i]->picture.path = static_cast<int>(i) == page ? "art/ui/dot_on" : "art/ui/dot_off";
+}
+
+}  // namespace tk

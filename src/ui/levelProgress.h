@@ -1,0 +1,26 @@
+// Progress at a glance on level selection: a mark on each solved level's
+// tile, the page dots, the arrows dimmed where they lead nowhere, and the
+// count of solved levels. It only draws what the store and the panel say.
+#pragma once
+#include <vector>
+#include "ui/BasePanel.h"
+
+namespace tk {
+
+class levelProgress : public Component {
+public:
+    static constexpr const char* kName = "levelProgress";
+    static void describe(Fields<levelProgress>& f);
+
+    std::vector<Ref<Object>> imgDone;  // the mark on tile i, for level i+1
+    std::vector<Ref<Image>> imgDot;    // one dot a page
+    Ref<Text> txtDone;                 // "已完成 N/28"
+
+    void onUpdate() override;
+
+private:
+    void showMarks();
+    void showPage(int page);
+};
+
+}  // namespace tk
