@@ -164,6 +164,11 @@ TEST(WinFailLoop, TurnsFlagsIntoDialogs) {
         if (!c.savedKey.empty()) {
             EXPECT_EQ(g.store().getInt(c.savedKey), 1);
             after.erase(c.savedKey);
+            // Level selection's solved mark goes with the unlock, under a
+            // key of its own; a trial writes neither.
+            const std::string solvedKey = "done" + std::to_string(c.level);
+            EXPECT_EQ(g.store().getInt(solvedKey), 1);
+            after.erase(solvedKey);
         }
         EXPECT_EQ(after, before) << "no other key written";
         for (size_t i = 0; i < pictures.size(); ++i) {
