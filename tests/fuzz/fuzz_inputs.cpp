@@ -1,0 +1,116 @@
+#include "fuzz_inputs.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/component_table.h"
+#include "platform/engine.h"
+#include "platform/headless/script.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/template_def.h"
+
+#ifndef TRICKS_CONTENT_DIR
+#define TRICKS_CONTENT_DIR "content"
+#endif
+
+namespace tk::fuzz {
+
+namespace {
+
+std::string text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+
+// Millions of inputs, each with its log lines: they would drown the
+// fuzzer's own report.
+void quietLog() {
+    static const bool once = [] {
+        setLogSink([](const std::string&) {});
+        return true;
+    }();
+    (void)once;
+}
+
+// In memory where the system has it: every save syncs to the disk, and a
+// real disk would make that most of the fuzzer's time.
+std::string scratchPath() {
+    static const std::string dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    static const std::string path = dir + "/tricks_fuzz_store_" + std::to_string(::getpid()) + ".json";
+    return path;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace
+
+void templateInput(const uint8_t* data, size_t size) {
+    quietLog();
+    std::string error;
+    const auto def = parseTemplate(text(data, size), "fuzz.json", error);
+    if (!def) return;
+    EngineDrivers drivers;
+    drivers.contentDir = TRICKS_CONTENT_DIR;
+    Engine engine(std::move(drivers), gameComponents());
+    engine.instantiate(*def, nullptr);
+    engine.runFrame(1.0f / 60);
+}
+
+void storeInput(const uint8_t* data, size_t size) {
+    quietLog();
+    const std::string path = scratchPath(), backup = path + ".bak";
+    std::remove(backup.c_str());
+    std::remove((path + ".tmp").c_str());
+    if (size > 0 && data[0] % 2 == 1) {
+        writeFile(path, "{");  // damaged, so the backup is read
+        writeFile(backup, text(data + 1, size - 1));
+    } else {
+        writeFile(path, text(data, size));
+    }
+    {
+        SettingsStore store(path);
+        for (const auto& entry : store.entries()) {
+            (void)store.getInt(entry.first);
+            (void)store.getString(entry.first);
+        }
+        store.setInt("coin", store.getInt("coin") + 1);
+    }
+    SettingsStore again(path);
+    (void)again.entries();
+}
+
+void scriptInput(const uint8_t* data, size_t size) {
+    std::istringstream in(text(data, size));
+    std::string raw;
+    while (std::getline(in, raw)) {
+        script::Line line;
+        std::string err;
+        if (!script::splitLine(raw, line, err)) continue;
+        const auto& w = line.words;
+        for (size_t at = 0; at < w.size(); ++at) {
+            double number = 0;
+            (void)script::parseNumber(w[at], number);
+            std::string quoted;
+            (void)script::parseQuoted(w[at], quoted, err);
+            Value literal;
+            (void)script::parseLiteral(w[at], literal, err);
+            script::Selector selector;
+            (void)script::parseSelector(w[at], selector, err);
+            size_t i = at;
+            script::Target target;
+            (void)script::parseTarget(w, i, target, err);
+            i = at;
+            script::ValueRef value;
+            (void)script::parseValue(w, i, value, err);
+            i = at;
+            script::Operand operand;
+            (void)script::parseOperand(w, i, operand, err);
+        }
+    }
+}
+
+}  // namespace tk::fuzz
