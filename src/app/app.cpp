@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,12 +28,16 @@ struct Args {
     int fps = 60, width = 960, frames = 0;
     bool adsReady = true;
     bool debugLog = false;
+    bool monkey = false;
+    unsigned long long seed = 0;
+    long events = 0;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: tricks [--content DIR] [--font FILE] [--scene PATH] [--no-ads] [--log debug|warning]\n"
                  "       tricks --headless [--store FILE] [--fps N] [--width W] [--frames N] [--log debug|warning] --script FILE\n"
+                 "       tricks --headless [--store FILE] [--width W] [--log debug|warning] --monkey SEED --events N\n"
                  "The game's debug lines reach the terminal with --log debug or %s=debug.\n",
                  kLogVariable);
 }
@@ -42,6 +47,16 @@ bool parseInt(const char* s, int lo, int hi, int& out) {
     long v = std::strtol(s, &end, 10);
     if (!end || *end || v < lo || v > hi) return false;
     out = static_cast<int>(v);
+    return true;
+}
+
+bool parseCount(const char* s, unsigned long long hi, unsigned long long& out) {
+    if (!s || !*s || *s == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(s, &end, 10);
+    if (errno != 0 || !end || *end || v > hi) return false;
+    out = v;
     return true;
 }
 
@@ -69,6 +84,12 @@ bool parseArgs(int argc, char** argv, Args& a) {
         else if (k == "--fps" && (v = next())) { if (!parseInt(v, 1, 1000, a.fps)) return false; }
         else if (k == "--width" && (v = next())) { if (!parseInt(v, 100, 10000, a.width)) return false; }
         else if (k == "--frames" && (v = next())) { if (!parseInt(v, 0, 10000000, a.frames)) return false; }
+        else if (k == "--monkey" && (v = next())) { a.monkey = true; if (!parseCount(v, ~0ULL, a.seed)) return false; }
+        else if (k == "--events" && (v = next())) {
+            unsigned long long n = 0;
+            if (!parseCount(v, 1000000000ULL, n)) return false;
+            a.events = static_cast<long>(n);
+        }
         else return false;
     }
     return true;
@@ -85,7 +106,7 @@ std::unique_ptr<Engine> makeGame(EngineDrivers d, const Args& a) {
 
 int runApp(int argc, char** argv) {
     Args a;
-    if (!parseArgs(argc, argv, a)) {
+    if (!parseArgs(argc, argv, a) || (a.monkey && (!a.headless || !a.script.empty()))) {
         usage();
         return 2;
     }
@@ -99,6 +120,9 @@ int runApp(int argc, char** argv) {
         o.fps = a.fps;
         o.width = a.width;
         o.frames = a.frames;
+        o.monkey = a.monkey;
+        o.monkeySeed = a.seed;
+        o.monkeyEvents = a.events;
         return headless::run(o, [&](EngineDrivers d) { return makeGame(std::move(d), a); });
     }
     sdl::WindowOptions w;

@@ -68,6 +68,10 @@ void gameController::onCreate() {
     e.setProbe("mode", [] {
         return Value::string(currentMode == GameMode::game ? "game" : "menu");
     });
+    e.setProbe("purse", [] { return Value::number(instance ? instance->coin : 0); });
+    // Read after every event by the monkey: "" while the purse is sound.
+    e.setProbe("faultPurse", [&e] { return Value::string(purseFault(e.store())); });
+    e.setProbe("faultBackKey", [] { return Value::string(BasePanel::backKeyFault()); });
 
     SettingsStore& store = e.store();
     if (store.getString(memoryMessage::ONEPLAY) != "false") {
@@ -93,6 +97,15 @@ bool gameController::spendCoins(int n) {
     if (n > coin) return false;
     coin -= n;
     return true;
+}
+
+std::string gameController::purseFault(const SettingsStore& store) {
+    if (!instance) return "";
+    if (instance->coin < 0) return "the purse holds " + std::to_string(instance->coin);
+    const int saved = store.getInt(memoryMessage::COIN);
+    if (saved != instance->coin)
+        return "the purse holds " + std::to_string(instance->coin) + " but the store " + std::to_string(saved);
+    return "";
 }
 
 void gameController::saveCoin() { engine().store().setInt(memoryMessage::COIN, coin); }

@@ -7,6 +7,8 @@
 
 namespace tk {
 
+class SettingsStore;
+
 enum class GameMode { menu = 0, game = 1 };
 
 // Key names of the saved progress; all store access takes them from here.
@@ -54,6 +56,9 @@ public:
     // says so.
     bool spendCoins(int n);
     void saveCoin();
+    // What is wrong with the purse: below 0, or not what the store holds;
+    // "" when sound.
+    static std::string purseFault(const SettingsStore& store);
 
     void playClick() { if (audClick) audClick->play(); }
     // The level-loading step: a copy of "Level/Level<level+1>" under the

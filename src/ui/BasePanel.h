@@ -3,6 +3,7 @@
 // helpers every panel uses on the registry's objects.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "core/gameController.h"
 #include "platform/engine.h"
 #include "ui/UIController.h"
@@ -19,6 +20,13 @@ public:
     static void resetBackPress() {
         answeredBy_ = nullptr;
         answeredFrame_ = 0;
+        answers_ = 0;
+    }
+
+    // "" unless more than one panel took the same press of the back key
+    // (read by the monkey after every event).
+    static std::string backKeyFault() {
+        return answers_ > 1 ? std::to_string(answers_) + " panels answered one press of the back key" : "";
     }
 
 protected:
@@ -54,15 +62,18 @@ protected:
     bool takeBackPress() {
         Engine& e = engine();
         if (!e.hasBackKey() || !e.input().backPressed()) return false;
-        if (answeredBy_ == &e && answeredFrame_ == e.time().frameCount) return false;
+        const bool sameFrame = answeredBy_ == &e && answeredFrame_ == e.time().frameCount;
+        if (sameFrame) return false;
         answeredBy_ = &e;
         answeredFrame_ = e.time().frameCount;
+        answers_ = 1;
         return true;
     }
 
 private:
     inline static const Engine* answeredBy_ = nullptr;
     inline static uint64_t answeredFrame_ = 0;
+    inline static int answers_ = 0;  // panels that took the latest answered press
 };
 
 template <class T> void setShown(const Ref<T>& r, bool on) {

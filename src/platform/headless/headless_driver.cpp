@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/headless/monkey.h"
 #include "platform/headless/script.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_driver.h"
@@ -31,6 +32,7 @@ void preferDummyDrivers() {
 
 int run(const Options& opts, const MakeEngine& make) {
     preferDummyDrivers();
+    if (opts.monkey) return runMonkey(opts, {opts.monkeySeed, opts.monkeyEvents}, make);
 
     // Every diagnostic line stays for `expect log`; the terminal shows
     // what the log's level lets through.

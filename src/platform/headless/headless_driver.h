@@ -20,6 +20,10 @@ struct Options {
     int fps = 60;
     int width = 960;          // the platform's screen width, for layout arithmetic
     int frames = 0;
+    // Seeded random input instead of a script (see monkey.h).
+    bool monkey = false;
+    unsigned long long monkeySeed = 0;
+    long monkeyEvents = 0;
 };
 
 using MakeEngine = std::function<std::unique_ptr<Engine>(EngineDrivers)>;
