@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test.
 # With --sanitize: the same in build-asan/ under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then each fuzz target for a minute
+# (tools/fuzz.sh, with clang).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/setup.sh"
@@ -19,3 +20,6 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # A sanitizer finding must not pass for a script that expects exit status 1.
 export ASAN_OPTIONS=detect_leaks=0:exitcode=86 UBSAN_OPTIONS=exitcode=87:print_stacktrace=1
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+if [ "${1:-}" = "--sanitize" ]; then
+  "$here/tools/fuzz.sh" 60
+fi
