@@ -71,7 +71,6 @@ void gameController::onCreate() {
     e.setProbe("purse", [] { return Value::number(instance ? instance->coin : 0); });
     // Read after every event by the monkey: "" while the purse is sound.
     e.setProbe("faultPurse", [&e] { return Value::string(purseFault(e.store())); });
-    e.setProbe("faultBackKey", [] { return Value::string(BasePanel::backKeyFault()); });
 
     SettingsStore& store = e.store();
     if (store.getString(memoryMessage::ONEPLAY) != "false") {

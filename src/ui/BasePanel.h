@@ -62,18 +62,19 @@ protected:
     bool takeBackPress() {
         Engine& e = engine();
         if (!e.hasBackKey() || !e.input().backPressed()) return false;
-        const bool sameFrame = answeredBy_ == &e && answeredFrame_ == e.time().frameCount;
-        if (sameFrame) return false;
+        if (answeredBy_ == &e && answeredFrame_ == e.time().frameCount) return false;
         answeredBy_ = &e;
         answeredFrame_ = e.time().frameCount;
-        answers_ = 1;
+        answers_ = 1;  // a new press: one answer so far
         return true;
     }
 
 private:
     inline static const Engine* answeredBy_ = nullptr;
     inline static uint64_t answeredFrame_ = 0;
-    inline static int answers_ = 0;  // panels that took the latest answered press
+    // Panels that took the latest answered press: the claim above keeps it
+    // at one, and the monkey holds the game to that.
+    inline static int answers_ = 0;
 };
 
 template <class T> void setShown(const Ref<T>& r, bool on) {

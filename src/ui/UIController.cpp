@@ -36,6 +36,7 @@ void UIController::onCreate() {
     }
     // Both panel components live on this object, which stays shown for the
     // whole run, so their per-frame steps always run.
+    engine().setProbe("faultBackKey", [] { return Value::string(BasePanel::backKeyFault()); });
     gm = Ref<gamePanel>(object().getComponent<gamePanel>() ? &object() : nullptr);
     choselevel = Ref<closeLevelPanel>(object().getComponent<closeLevelPanel>() ? &object() : nullptr);
 }
