@@ -337,9 +337,12 @@ void Engine::deliverContacts() {
     for (auto& ev : physics_->takeContacts()) {
         auto ia = bodies_.find(ev.a), ib = bodies_.find(ev.b);
         if (ia == bodies_.end() || ib == bodies_.end()) continue;
+        // Copies: a handler that destroys an object takes its entry out of
+        // bodies_, and the handles still say that it is dying.
+        const ObjectHandle a = ia->second, b = ib->second;
         for (int side = 0; side < 2; ++side) {
-            Object* self = (side == 0 ? ia : ib)->second.get();
-            Object* other = (side == 0 ? ib : ia)->second.get();
+            Object* self = (side == 0 ? a : b).get();
+            Object* other = (side == 0 ? b : a).get();
             // A dying object takes part in no report, to or from it.
             if (!self || !other || !self->activeInHierarchy() || self->destroyRequested() ||
                 other->destroyRequested())

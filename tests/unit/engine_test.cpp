@@ -990,6 +990,18 @@ TEST_F(ContactTest, HandlersMayHideAndDestroyInsideAReport) {
     EXPECT_EQ(entries("end").size(), 0u) << "the hidden and the destroyed report nothing more";
 }
 
+// The first side's handler destroys its object, which takes it out of the
+// physics at once; the other side must still be read safely.
+TEST_F(ContactTest, BothSidesDestroyingThemselvesInOneReportIsSafe) {
+    Ref<Object> moverRef(mover), zoneRef(zone);
+    for (Object* o : {mover, zone})
+        o->getComponent<Contact>()->onBegin = [this](Contact& self, Object&) { scene().destroy(&self.object()); };
+    mover->setPosition({400, 300, 0});
+    step(2);
+    EXPECT_NE(moverRef.object() == nullptr, zoneRef.object() == nullptr) << "the first side goes; the other hears nothing";
+    EXPECT_EQ(entries("begin").size(), 2u) << "the first side's two components";
+}
+
 TEST_F(ContactTest, TheDropEndsTheContactAtTheNextStepExactlyOnce) {
     mover->addImage();
     Drag& drag = mover->addComponent<Drag>();
