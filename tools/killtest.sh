@@ -5,7 +5,7 @@
 # checks that the store file is whole, that it holds the last complete
 # version the play had reached or the next one (a key of each where the
 # kill fell between the writes of one step), that no won level is lost,
-# and that the restarted game reads exactly that, without a word about
+# and that the restarted game reads all of that, without a word about
 # damage.
 #   tools/killtest.sh [TRIALS] [TRICKS]   (default 1000 trials, build/tricks)
 # Prints one summary line; exits 1 when any trial failed.
@@ -84,7 +84,9 @@ def trial(n):
         if run(store, read_back, out, err).wait() != 0:
             return "the restart failed"
     again = dumps(os.path.join(d, "again.out"))[0]
-    if again != left:
+    # A start may add keys of its own (marks it derives from older ones),
+    # never change or drop what the file holds.
+    if any(again.get(k, ABSENT) != v for k, v in left.items()):
         return "the restart reads %s, the file holds %s" % (json.dumps(again), json.dumps(left))
     with open(os.path.join(d, "again.err"), encoding="utf-8", errors="replace") as f:
         said = [l for l in f if "settings:" in l]
