@@ -37,14 +37,14 @@ void level13_Move::onUpdate() {
     if (controller() && controller()->isWin) return;
     const Input& in = engine().input();
     if (in.primaryWentDown()) {
-        if (body) body->mass = kSteeredMass;
+        if (body) body->setMass(kSteeredMass);
         startPos = in.primaryPosition();
         const Vec3 here = object().position();
         movePos = {here.x, here.y};
     }
     if (in.primaryHeld()) steer(in.primaryPosition());
     if (in.primaryWentUp()) {
-        if (body) body->mass = kRestingMass;
+        if (body) body->setMass(kRestingMass);
         startPos = {};
     }
 }
