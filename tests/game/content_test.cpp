@@ -98,6 +98,50 @@ INSTANTIATE_TEST_SUITE_P(EveryTemplate, ContentTest, ::testing::ValuesIn(templat
                              return n;
                          });
 
+// A level whose code takes whatever is tagged "Tri" for one of its own
+// pieces needs that piece's component on every such object; the droppings
+// of level 11 need theirs and something that makes them fall.
+TEST(Content, TaggedPiecesCarryTheirLevelsComponent) {
+    struct Case { const char* path; const char* tag; const char* component; };
+    const Case cases[] = {
+        {"Level/Level10", "Tri", "level10_catch"}, {"Level/Level11", "Tri", "level11_Catch"},
+        {"Level/Level14", "Tri", "level14_Catch"}, {"Level/Level19", "Tri", "level19_Catch"},
+        {"Level/Level20", "Tri", "level20_Touch"}, {"Level/Level13", "Tri", "level13_Move"},
+    };
+    LogCapture log;
+    EngineDrivers d;
+    d.reader = std::make_shared<StdFileReader>();
+    d.contentDir = kContent;
+    Engine engine(std::move(d), gameComponents());
+    auto build = [&](const std::string& path) -> Object* {
+        const TemplateDef* def = engine.loadTemplate(path);
+        return def ? engine.instantiate(*def, nullptr) : nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Object* root = build(c.path);
+        ASSERT_NE(root, nullptr);
+        std::vector<Object*> all;
+        collect(*root, all);
+        int tagged = 0;
+        for (Object* o : all) {
+            if (o->tag != c.tag) continue;
+            ++tagged;
+            bool carries = false;
+            for (auto& comp : o->components()) carries = carries || comp->type().name == c.component;
+            EXPECT_TRUE(carries) << o->name << " is tagged " << c.tag << " without " << c.component;
+        }
+        EXPECT_GT(tagged, 0);
+    }
+    Object* dropping = build("other/imgFaeces");
+    ASSERT_NE(dropping, nullptr);
+    bool faeces = false;
+    for (auto& comp : dropping->components()) faeces = faeces || comp->type().name == "level11_Faeces";
+    EXPECT_TRUE(faeces);
+    ASSERT_NE(dropping->body(), nullptr);
+    EXPECT_GT(dropping->body()->gravityScale, 0) << "it falls by itself";
+}
+
 std::string fileText(const fs::path& p) {
     return StdFileReader().readFile(p.string()).value_or("");
 }
