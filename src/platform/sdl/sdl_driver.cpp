@@ -7,11 +7,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_graphics.h"
 
 namespace tk::sdl {
@@ -98,6 +100,8 @@ public:
         if (accel_) SDL_SensorClose(accel_);
     }
     EventPump(const EventPump&) = delete;
+    // The desktop's fullscreen toggle; none on a phone.
+    void onFullscreenKey(std::function<void()> fn) { fullscreenKey_ = std::move(fn); }
     EventPump& operator=(const EventPump&) = delete;
 
     bool quit() const { return quit_; }
@@ -221,6 +225,10 @@ private:
 
     void key(const SDL_KeyboardEvent& k) {
         if (k.repeat) return;
+        if (fullscreenKey_ && isFullscreenKey(k.keysym)) {
+            fullscreenKey_();
+            return;
+        }
         switch (k.keysym.scancode) {
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK: input().pressBack(); break;
@@ -257,8 +265,14 @@ private:
         input().setAccelerometer(g);
     }
 
+    static bool isFullscreenKey(const SDL_Keysym& k) {
+        const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
+        return k.scancode == SDL_SCANCODE_F11 || (enter && (k.mod & KMOD_ALT));
+    }
+
     EngineLoop& engine_;
     bool android_;
+    std::function<void()> fullscreenKey_;
     SDL_Sensor* accel_ = nullptr;
     Orientation orientation_ = Orientation::LandscapeLeft;
     bool quit_ = false, background_ = false;
@@ -362,6 +376,11 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     SdlDevice device;
     EngineDrivers drivers;
     drivers.reader = makeReader();
+    std::unique_ptr<DesktopWindow> desktop;
+    if (!opts.android) {
+        desktop = std::make_unique<DesktopWindow>(window, DesktopWindow::defaultSettingsFile());
+        desktop->prepare(*drivers.reader, opts.contentDir);
+    }
     drivers.contentDir = opts.contentDir;
     drivers.graphics = makeWindowGraphics(renderer, drivers.reader, opts.contentDir, opts.fontPath);
     drivers.audio = makeAudio(drivers.reader, opts.contentDir);
@@ -376,6 +395,7 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
         status = 1;
     } else {
         EventPump pump(*engine, opts.android);
+        if (desktop) pump.onFullscreenKey([&desktop] { desktop->toggleFullscreen(); });
         // Fixed 60 frames a second whatever the display's refresh rate: some
         // levels move things a fixed step per frame, and would run twice as
         // fast on a 120 Hz phone. Each frame: events, the engine's frame
