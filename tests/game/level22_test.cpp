@@ -93,11 +93,15 @@ TEST_F(Level22, ReleaseAwayFromTheWristOrHoverAloneDoesNothing) {
     EXPECT_EQ(log.all(), "1\n");
 }
 
+// Tapped at its centre, as a finger does: nothing in the picture may lie
+// over an offer and take the press from it.
 TEST_F(Level22, EachWrongOfferLosesAndShowsItsCross) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         LogCapture log;
-        lv->btnA[static_cast<size_t>(i)]->click();
+        const Vec3 centre = lv->btnA[static_cast<size_t>(i)].object()->position();
+        send(PointerInput::Kind::Down, 1, centre);
+        send(PointerInput::Kind::Up, 1, centre);
         g.frame();
         EXPECT_EQ(log.all(), std::to_string(i) + "\n");
         for (int j = 0; j < 3; ++j) EXPECT_EQ(Game::shown(lv->imgWrong[static_cast<size_t>(j)]), i == j);
