@@ -2,6 +2,8 @@
 // switches waypoints at one pixel from a door, the physician only inside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core_fixture.h"
 #include "levels/level25.h"
 
@@ -43,6 +45,31 @@ TEST_F(Level25, PhysicianStepsOnAtOnePixelAndTurnsInsideDoorZero) {
     g.frame();
     EXPECT_FALSE(Game::shown(lv->imgClose[2]));
     EXPECT_EQ(physician.position(), doorZero());  // no step in the frame of the turn
+}
+
+// The physician walks out of Wei's zone and out of the guard's: one 421 for
+// each, paid or not; only the unpaid walk out of the guard's sight loses.
+TEST(Level25Walk, EachZoneThePhysicianLeavesLogs421) {
+    struct Case { const char* what; bool paid; };
+    const Case cases[] = {{"paid", true}, {"unpaid", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        auto* lv = g.playRealLevel<level25>(24);
+        ASSERT_NE(lv, nullptr);
+        lv->isOne = true;
+        lv->isWin = c.paid;
+        LogCapture log;
+        for (int n = 0; n < 60 * 20 && lv->imgP; ++n) g.frame();
+        g.frame();  // the dialog comes a frame after the result
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "421"), 2);
+        EXPECT_EQ(!lv->imgP, c.paid);  // unpaid, he waits at the gate
+        EXPECT_EQ(Game::shown(g.gm().winObj), c.paid);
+        EXPECT_EQ(Game::shown(g.gm().failObj), !c.paid);
+        if (!c.paid) {
+            EXPECT_EQ(g.gm().txtFailed->text, "你不好好上班，想要什么去？！");
+        }
+    }
 }
 
 }  // namespace
