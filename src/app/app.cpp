@@ -116,13 +116,16 @@ int runApp(int argc, char** argv) {
         o.script = a.script;
         o.storeFile = a.store;
         o.contentDir = a.content;
-        o.fontPath = a.font;
         o.fps = a.fps;
         o.width = a.width;
         o.frames = a.frames;
         o.monkey = a.monkey;
         o.monkeySeed = a.seed;
         o.monkeyEvents = a.events;
+        o.reader = sdl::makeReader();
+        o.makeGraphics = [&a](std::shared_ptr<FileReader> reader) {
+            return sdl::makeOffscreenGraphics(std::move(reader), a.content, a.font);
+        };
         return headless::run(o, [&](EngineDrivers d) { return makeGame(std::move(d), a); });
     }
     sdl::WindowOptions w;

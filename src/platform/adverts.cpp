@@ -3,7 +3,8 @@
 // engine empties between frames, never inside a handler.
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/adverts.h"
+#include "platform/scene.h"
 #include "platform/log.h"
 
 namespace tk {
@@ -26,7 +27,7 @@ std::string countdownText(float remaining) {
 }  // namespace
 
 void Adverts::buildScreen() {
-    Scene& s = engine_.scene();
+    Scene& s = scene_;
     Object& root = s.createObject("VideoScreen");
     root.localPosition = {480, 270, 0};
     root.size = {960, 540};
@@ -60,7 +61,7 @@ void Adverts::show(const std::string& placement) {
     if (!screen_.get()) buildScreen();
     Object* root = screen_.get();
     root->setActive(true);
-    engine_.scene().setOverlay(root);
+    scene_.setOverlay(root);
     update(0);
     logLine("video shown for placement " + placement);
 }
@@ -88,21 +89,6 @@ void Adverts::deliverRewards() {
         granted_.pop_front();
         if (reward_) reward_(p, "rewarded");
     }
-}
-
-void Stats::start() {
-    if (started_) return;
-    started_ = true;
-    // The count stays on the device, in the settings store's folder.
-    const std::string& file = engine_.store().filePath();
-    std::string statsFile;
-    if (!file.empty()) {
-        auto slash = file.find_last_of('/');
-        statsFile = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + "stats.json";
-    }
-    SettingsStore counts(statsFile);
-    launches_ = counts.getInt("launches") + 1;
-    counts.setInt("launches", launches_);
 }
 
 }  // namespace tk

@@ -9,12 +9,12 @@
 //   5. deferred destroys
 //   (drawing is separate: draw())
 #pragma once
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+#include "platform/adverts.h"
 #include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/engine_drivers.h"
@@ -25,6 +25,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/stats.h"
 #include "platform/store.h"
 #include "platform/template_def.h"
 #include "platform/unchecked.h"
@@ -37,58 +38,6 @@ struct Time {
     float timeScale = 1;
     double time = 0;              // scaled seconds since start
     uint64_t frameCount = 0;
-};
-
-// The rewarded-video service, with its own full-screen video screen.
-class Adverts {
-public:
-    using RewardFn = std::function<void(const std::string& placement, const std::string& msg)>;
-    explicit Adverts(Engine& e) : engine_(e) {}
-    void setup(int arg, const std::string& appId) { setupArg_ = arg; appId_ = appId; }
-    void setRewardCallback(RewardFn fn) { reward_ = std::move(fn); }
-    bool isReady() const { return ready_ && !showing_; }
-    void setReady(bool r) { ready_ = r; }
-    bool readySetting() const { return ready_; }
-    // Opens the video screen for a placement.
-    void show(const std::string& placement);
-    bool showing() const { return showing_; }
-    const std::string& placement() const { return placement_; }
-    // Ends the video: with the reward (queued for the next frame) or without.
-    void finish(bool rewarded);
-    // The back key closes the video screen, as on a phone.
-    void closeByBackKey() { finish(watched_); }
-    void update(float unscaledDt);       // countdown
-    void deliverRewards();               // between frames
-    float remaining() const { return remaining_; }
-    static constexpr float kVideoSeconds = 5.0f;
-
-private:
-    void buildScreen();
-    Engine& engine_;
-    RewardFn reward_;
-    int setupArg_ = 0;
-    std::string appId_;
-    bool ready_ = true, showing_ = false, watched_ = false;
-    std::string placement_;
-    float remaining_ = 0;
-    std::deque<std::string> granted_;
-    ObjectHandle screen_;
-};
-
-// The usage-statistics service: a local launch count, nothing leaves.
-class Stats {
-public:
-    explicit Stats(Engine& e) : engine_(e) {}
-    void start();
-    void setLogging(bool on) { logging_ = on; }
-    bool logging() const { return logging_; }
-    int launchCount() const { return launches_; }
-    bool started() const { return started_; }
-
-private:
-    Engine& engine_;
-    bool logging_ = true, started_ = false;
-    int launches_ = 0;
 };
 
 class Engine : public EngineLoop {

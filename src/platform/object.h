@@ -116,6 +116,13 @@ public:
 
     // ---- components ----
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // A copy of the list, for handlers that may add components while it is walked.
+    std::vector<Component*> componentSnapshot() const {
+        std::vector<Component*> list;
+        list.reserve(components_.size());
+        for (auto& c : components_) list.push_back(c.get());
+        return list;
+    }
     template <class T> T* getComponent() const;
     Component* getComponent(const std::string& className) const;
     template <class T> T& addComponent();

@@ -10,7 +10,6 @@
 #include "platform/headless/monkey.h"
 #include "platform/headless/script.h"
 #include "platform/log.h"
-#include "platform/sdl/sdl_driver.h"
 
 namespace tk::headless {
 
@@ -44,9 +43,9 @@ int run(const Options& opts, const MakeEngine& make) {
     });
 
     EngineDrivers drivers;
-    drivers.reader = sdl::makeReader();
+    drivers.reader = opts.reader ? opts.reader : std::make_shared<StdFileReader>();
     drivers.contentDir = opts.contentDir;
-    drivers.graphics = sdl::makeOffscreenGraphics(drivers.reader, opts.contentDir, opts.fontPath);
+    if (opts.makeGraphics) drivers.graphics = opts.makeGraphics(drivers.reader);
     drivers.audio = nullptr;  // silent
     drivers.device = nullptr;  // no device: the engine keeps its own record of what was asked
     drivers.storeFile = opts.storeFile;

@@ -17,7 +17,6 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sdl/sdl_driver.h"
 
 namespace tk::headless {
 
@@ -124,9 +123,9 @@ private:
         const std::string before = readFile(storeFile_, present);
         beginReplay(present ? before : "");
         EngineDrivers d;
-        d.reader = sdl::makeReader();
+        d.reader = opts_.reader ? opts_.reader : std::make_shared<StdFileReader>();
         d.contentDir = opts_.contentDir;
-        d.graphics = sdl::makeOffscreenGraphics(d.reader, opts_.contentDir, opts_.fontPath);
+        if (opts_.makeGraphics) d.graphics = opts_.makeGraphics(d.reader);
         d.storeFile = storeFile_;
         d.screenWidth = opts_.width;
         engine_ = make_(std::move(d));
