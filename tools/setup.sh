@@ -8,7 +8,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
-  xvfb xdotool imagemagick x11-utils openbox python3
+  xvfb xdotool imagemagick x11-utils openbox python3 python3-fonttools
   clang libclang-rt-dev
 )
 missing=()

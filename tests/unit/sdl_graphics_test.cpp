@@ -90,6 +90,8 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         ASSERT_EQ(system(("mkdir -p " + dir_ + "/pics").c_str()), 0);
+        // The shipped font, where the game looks for it by default.
+        ASSERT_EQ(system(("mkdir -p " + dir_ + "/fonts && cp " TRICKS_CONTENT_DIR "/fonts/tricks.ttf " + dir_ + "/fonts/").c_str()), 0);
         write("pics/square.svg",
               "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
               "<rect width='100' height='100' fill='#00c000'/></svg>");
@@ -316,6 +318,26 @@ TEST_F(SdlGraphicsTest, MissingFontLogsOnceAndDrawsNothing) {
     Shot shot(path);
     ASSERT_TRUE(shot.ok());
     EXPECT_EQ(shot.inkIn(0, 0, 960, 540, {255, 255, 255}).count, 0);
+}
+
+TEST_F(SdlGraphicsTest, WithoutTheShippedFontTheSystemFontDrawsAndOneLineSaysSo) {
+    ASSERT_EQ(system(("rm -rf " + dir_ + "/fonts").c_str()), 0);
+    auto gfx = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), dir_, "");
+    ASSERT_NE(gfx, nullptr);
+    log_.clear();
+    tk::TextStyle style;
+    style.color = kBlack;
+    gfx->beginFrame(kWhite);
+    gfx->drawText("关卡1，你好！", {480, 270, 400, 100, 0}, style);
+    gfx->drawText("还是这个字体", {480, 400, 400, 100, 0}, style);
+    gfx->endFrame();
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("fonts/tricks.ttf"), std::string::npos) << log_[0];
+    const std::string path = shotPath("fallbackfont");
+    ASSERT_TRUE(gfx->savePng(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_GT(shot.inkIn(0, 0, 960, 540, {255, 255, 255}).count, 500);
 }
 
 // The window path: the renderer scales the canvas into a bigger window with

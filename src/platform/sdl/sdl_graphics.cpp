@@ -25,7 +25,10 @@
 
 namespace tk::sdl {
 
+// The game ships a subset of the system font with exactly the characters it
+// shows (tools/font_subset.py); the whole system font is the fallback.
 std::string defaultFontPath() { return TRICKS_FONT; }
+const char* const kShippedFont = "fonts/tricks.ttf";
 
 namespace {
 
@@ -50,7 +53,8 @@ public:
           surface_(ownedSurface),
           reader_(std::move(reader)),
           contentDir_(std::move(contentDir)),
-          fontPath_(fontPath.empty() ? defaultFontPath() : std::move(fontPath)) {
+          fontPath_(fontPath.empty() ? inContent(kShippedFont) : std::move(fontPath)),
+          fallbackFontPath_(fontPath_ == inContent(kShippedFont) ? defaultFontPath() : std::string()) {
         ttfReady_ = TTF_Init() == 0;
         if (!ttfReady_) logLine("text cannot be drawn: " + std::string(TTF_GetError()));
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -232,7 +236,7 @@ private:
         if (auto it = pictures_.find(path); it != pictures_.end()) return &it->second;
         if (failedPictures_.count(path)) return nullptr;
 
-        const std::string base = contentDir_.empty() ? path : contentDir_ + "/" + path;
+        const std::string base = inContent(path);
         Picture pic;
         if (auto svg = reader_->readFile(base + ".svg")) {
             pic.svg = true;
@@ -396,11 +400,21 @@ private:
         return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale_)));
     }
 
+    std::string inContent(const std::string& path) const {
+        return contentDir_.empty() ? path : contentDir_ + "/" + path;
+    }
+
     TTF_Font* font(int px) {
         if (fontFailed_ || !ttfReady_) return nullptr;
         if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
         if (fontData_.empty()) {
             auto data = reader_->readFile(fontPath_);
+            if ((!data || data->empty()) && !fallbackFontPath_.empty()) {
+                logLine("font missing: " + fontPath_ + "; using " + fallbackFontPath_);
+                fontPath_ = fallbackFontPath_;
+                fallbackFontPath_.clear();
+                data = reader_->readFile(fontPath_);
+            }
             if (!data || data->empty()) {
                 fontFailed_ = true;
                 logLine("font missing: " + fontPath_);
@@ -517,6 +531,7 @@ private:
     std::shared_ptr<FileReader> reader_;
     std::string contentDir_;
     std::string fontPath_;
+    std::string fallbackFontPath_;  // tried once if the shipped font is missing
 
     float scale_ = 1, lastScale_ = 1;
     uint64_t frame_ = 0;
