@@ -6,9 +6,14 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -325,6 +330,22 @@ bool onRealDisplay() {
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+// A start-up timer outside the game (tools/first_present) hands us the
+// write end of a pipe in this variable and reads one line when the first
+// frame is on the screen.
+void reportFirstPresent() {
+#ifndef _WIN32
+    const char* fd = std::getenv("TRICKS_PRESENT_FD");
+    if (!fd || !*fd) return;
+    char* end = nullptr;
+    const long n = std::strtol(fd, &end, 10);
+    if (!end || *end || n < 0 || n > 1024) return;
+    const char line[] = "presented\n";
+    if (write(static_cast<int>(n), line, sizeof line - 1) < 0) logLine("the start-up timer's pipe is closed");
+    close(static_cast<int>(n));
+#endif
+}
+
 const char* const kHeadlessHint = "to play without a display, run headless: tricks --headless --script FILE";
 
 }  // namespace
@@ -404,6 +425,7 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
         const Uint64 period = freq / 60;
         Uint64 last = SDL_GetPerformanceCounter() - period;
         Uint64 next = last + period;
+        bool presented = false;
         while (true) {
             const Uint64 start = SDL_GetPerformanceCounter();
             const float dt = static_cast<float>(static_cast<double>(start - last) / static_cast<double>(freq));
@@ -414,6 +436,10 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
             if (engine->quitRequested() || device.quitAsked()) break;
             engine->draw();
             SDL_RenderPresent(renderer);
+            if (!presented) {
+                presented = true;
+                reportFirstPresent();
+            }
 
             next += period;
             const Uint64 now = SDL_GetPerformanceCounter();

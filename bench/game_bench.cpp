@@ -1,0 +1,162 @@
+// The real game, headless, drawn by the offscreen software renderer as a
+// screenshot is: the start to the first drawn frame, one drawn frame of
+// each screen and of every level that exists, one simulated (undrawn) frame
+// of every level, and a level's load from its button to its first frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/component_table.h"
+#include "core/levelCatalogue.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sdl/sdl_driver.h"
+#include "ui/UIController.h"
+#include "ui/closeLevelPanel.h"
+#include "ui/menuPanels.h"
+
+using namespace tk;
+
+namespace {
+
+const std::string kContent = TRICKS_CONTENT_DIR;
+
+std::unique_ptr<Engine> startGame(bool drawn) {
+    EngineDrivers d;
+    d.reader = sdl::makeReader();
+    d.contentDir = kContent;
+    if (drawn) d.graphics = sdl::makeOffscreenGraphics(d.reader, d.contentDir, "");
+    auto e = std::make_unique<Engine>(std::move(d), gameComponents());
+    e->adverts().setReady(true);
+    e->loadScene("main");
+    return e;
+}
+
+void frame(Engine& e, bool drawn) {
+    e.runFrame(1.0f / 60.0f);
+    if (drawn) e.draw();
+}
+
+bool shown(const Ref<Object>& r) { return r.object() && r.object()->activeInHierarchy(); }
+
+// Past the start splash, into the main menu.
+void toMenu(Engine& e, bool drawn) {
+    for (int i = 0; i < 600 && !shown(UIController::instance->menuPanel); ++i) frame(e, drawn);
+}
+
+menuPanel& menu(Engine& e) { return *static_cast<menuPanel*>(e.scene().firstComponent(menuPanel::kName)); }
+
+void toSelection(Engine& e, bool drawn) {
+    toMenu(e, drawn);
+    menu(e).btnPlay->click();
+    frame(e, drawn);
+}
+
+// Level index i unlocked and chosen from level selection.
+void openLevel(Engine& e, int i, bool drawn) {
+    e.store().setInt("level" + std::to_string(i), 1);
+    closeLevelPanel& sel = *UIController::instance->choselevel.get();
+    sel.btnLevel[static_cast<size_t>(i)]->click();
+    frame(e, drawn);
+}
+
+// The 0-based indices of the levels built so far.
+std::vector<int> builtLevels() {
+    std::vector<int> out;
+    std::string error;
+    auto text = StdFileReader().readFile(kContent + "/levels.json");
+    auto cat = LevelCatalogue::parse(text.value_or(""), "levels.json", error);
+    if (!cat) return out;
+    for (int i = 0; i < cat->count(); ++i)
+        if (!cat->row(i)->templatePath.empty()) out.push_back(i);
+    return out;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto e = startGame(true);
+        frame(*e, true);
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+
+enum class Screen { Start, Menu, Selection, Producer, MoreGames };
+
+void BM_ScreenFrame(benchmark::State& state, Screen screen) {
+    auto e = startGame(true);
+    frame(*e, true);
+    if (screen != Screen::Start) toMenu(*e, true);
+    if (screen == Screen::Selection) menu(*e).btnPlay->click();
+    if (screen == Screen::Producer) menu(*e).btnProducer->click();
+    if (screen == Screen::MoreGames) menu(*e).btnMoreGame->click();
+    for (int i = 0; i < 60; ++i) frame(*e, true);  // settled, pictures rasterised
+    for (auto _ : state) frame(*e, true);
+}
+
+// state.range(0): 1 also draws each frame.
+void BM_LevelFrame(benchmark::State& state, int level) {
+    const bool drawn = state.range(0) != 0;
+    auto e = startGame(drawn);
+    toSelection(*e, drawn);
+    openLevel(*e, level, drawn);
+    for (int i = 0; i < 30; ++i) frame(*e, drawn);
+    for (auto _ : state) frame(*e, drawn);
+}
+
+// From the level's button to its first drawn frame, in a game that has not
+// shown the level before.
+void BM_LevelLoad(benchmark::State& state, int level) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = startGame(true);
+        toSelection(*e, true);
+        state.ResumeTiming();
+        openLevel(*e, level, true);
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+
+void registerAll() {
+    benchmark::RegisterBenchmark("BM_StartToFirstFrame", BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, Screen> screens[] = {{"start", Screen::Start},
+                                                      {"menu", Screen::Menu},
+                                                      {"selection", Screen::Selection},
+                                                      {"producer", Screen::Producer},
+                                                      {"moreGames", Screen::MoreGames}};
+    for (auto& [name, s] : screens)
+        benchmark::RegisterBenchmark((std::string("BM_ScreenFrame/") + name).c_str(), BM_ScreenFrame, s)
+            ->Unit(benchmark::kMillisecond);
+    for (int i : builtLevels()) {
+        const std::string n = std::to_string(i + 1);
+        benchmark::RegisterBenchmark(("BM_LevelFrame/" + n).c_str(), BM_LevelFrame, i)
+            ->ArgName("drawn")
+            ->Arg(0)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_LevelLoad/" + n).c_str(), BM_LevelLoad, i)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setLogSink([](const std::string&) {});
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setLogSink(nullptr);
+    return 0;
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of one or more builds and prints one table: a column
+# of medians per build and, with two or more, the ratio of the last to the
+# first. Timings on a shared machine only mean something as ratios within
+# one run, so compare builds by naming them all in the same call:
+#   tools/bench.sh                       the build in build/
+#   tools/bench.sh OLD_BUILD NEW_BUILD   both, one after the other
+# BENCH_FILTER=REGEX runs only the benchmarks it matches; BENCH_REPS=N
+# repetitions of each (median of them, default 3). The first-present rows
+# time a real window under Xvfb (when installed) from exec to its first
+# frame, with OpenGL (Mesa's software rasteriser) and with SDL's software
+# renderer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -gt 0 ] || set -- "$here/build"
+reps=${BENCH_REPS:-3}
+filter=${BENCH_FILTER:-.}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+k=0
+for dir in "$@"; do
+  k=$((k + 1))
+  for b in frame_bench game_bench; do
+    [ -x "$dir/bench/$b" ] || { echo "bench.sh: no $dir/bench/$b (build it first)" >&2; exit 1; }
+    "$dir/bench/$b" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
+      --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
+      --benchmark_format=json --benchmark_out="$out/$k.$b.json" >/dev/null
+  done
+  if command -v xvfb-run >/dev/null && [ -x "$dir/bench/first_present" ]; then
+    for renderer in opengl software; do
+      store="$out/$k.store.json"
+      xvfb-run -a -s "-screen 0 1280x720x24" env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=$renderer \
+        "$dir/bench/first_present" --runs "$((reps * 2 + 1))" -- "$dir/tricks" --store "$store" \
+        > "$out/$k.present.$renderer.txt" 2>/dev/null || echo "median: nan" > "$out/$k.present.$renderer.txt"
+    done
+  fi
+done
+
+python3 - "$out" "$@" <<'PY'
+import json, os, re, sys
+out, dirs = sys.argv[1], sys.argv[2:]
+cols = []  # per build: name -> ms
+for k in range(1, len(dirs) + 1):
+    col = {}
+    for b in ("frame_bench", "game_bench"):
+        with open(os.path.join(out, f"{k}.{b}.json")) as f:
+            for r in json.load(f)["benchmarks"]:
+                if r.get("aggregate_name") != "median":
+                    continue
+                scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
+                col[r["run_name"]] = r["real_time"] * scale
+    for renderer in ("opengl", "software"):
+        p = os.path.join(out, f"{k}.present.{renderer}.txt")
+        if os.path.exists(p):
+            m = re.search(r"median: (\S+)", open(p).read())
+            col[f"first present, window, {renderer} (exec to frame)"] = float(m.group(1)) if m else float("nan")
+    cols.append(col)
+names = []
+for c in cols:
+    names += [n for n in c if n not in names]
+heads = [os.path.basename(os.path.normpath(d)) for d in dirs]
+w = max(len(n) for n in names)
+line = f"{'benchmark (median ms)':<{w}}" + "".join(f" {h:>12}" for h in heads) + ("      ratio" if len(cols) > 1 else "")
+print(line)
+print("-" * len(line))
+for n in names:
+    vals = [c.get(n) for c in cols]
+    row = f"{n:<{w}}" + "".join(f" {v:12.3f}" if v is not None else f" {'-':>12}" for v in vals)
+    if len(cols) > 1 and vals[0] and vals[-1]:
+        row += f" {vals[-1] / vals[0]:10.2f}"
+    print(row)
+PY
