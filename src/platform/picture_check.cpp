@@ -91,6 +91,22 @@ class SvgWalk {
 public:
     explicit SvgWalk(const std::string& s) : s_(s) {}
 
+    // The root's width and height when both are whole plain pixel lengths:
+    // the size the rasteriser gives the picture untold. Anything else (units,
+    // fractions, a viewBox alone) is left for the rasteriser to decide.
+    bool wholePixelSize(int& w, int& h) const {
+        double dw = -1, dh = -1;
+        for (const auto& [key, value] : rootAttributes_) {
+            double d = 0;
+            if ((key == "width" || key == "height") && plainLength(value, d)) (key == "width" ? dw : dh) = d;
+        }
+        auto whole = [](double d) { return d >= 1 && d <= kMaxPictureSide && d == std::floor(d); };
+        if (!whole(dw) || !whole(dh)) return false;
+        w = static_cast<int>(dw);
+        h = static_cast<int>(dh);
+        return true;
+    }
+
     std::string run() {
         if (s_.find('\0') != std::string::npos) return "holds a NUL byte";
         if (s_.compare(0, 3, "\xEF\xBB\xBF") == 0) i_ = 3;
@@ -298,5 +314,12 @@ std::string pngFault(const std::string& b) {
 }
 
 std::string svgFault(const std::string& bytes) { return SvgWalk(bytes).run(); }
+
+std::string svgFault(const std::string& bytes, int& naturalW, int& naturalH) {
+    SvgWalk walk(bytes);
+    std::string fault = walk.run();
+    if (!fault.empty() || !walk.wholePixelSize(naturalW, naturalH)) naturalW = naturalH = 0;
+    return fault;
+}
 
 }  // namespace tk

@@ -20,5 +20,8 @@ std::string pngFault(const std::string& bytes);
 // quoted attributes, no NUL bytes, limited nesting) whose root element is
 // <svg>, with a natural size within kMaxPictureSide.
 std::string svgFault(const std::string& bytes);
+// The same, and the natural size from the root's width and height when both
+// are whole pixel lengths; 0 x 0 when the rasteriser must be asked.
+std::string svgFault(const std::string& bytes, int& naturalW, int& naturalH);
 
 }  // namespace tk

@@ -1,6 +1,7 @@
 // The walk that stands between picture files and the image decoders.
 #include "platform/picture_check.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -134,6 +135,48 @@ TEST(PictureCheck, EveryShippedPicturePasses) {
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// The game rasterises an SVG once, at the size it is drawn, trusting the
+// size its header states: that must be the size the rasteriser would give.
+TEST(PictureCheck, AnSvgsStatedSizeIsTheSizeItRasterisesTo) {
+    const struct {
+        const char* bytes;
+        int w, h;
+    } cases[] = {
+        {"<svg width='150' height='240'/>", 150, 240},
+        {"<svg width='48px' height='48px'/>", 48, 48},
+        {"<svg width='9.5' height='9'/>", 0, 0},            // a fraction: the rasteriser rounds
+        {"<svg width='10mm' height='10mm' viewBox='0 0 9 9'/>", 0, 0},  // a unit: the rasteriser converts
+        {"<svg viewBox='0 0 20 10'/>", 0, 0},               // no width and height
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        int w = -1, h = -1;
+        EXPECT_EQ(tk::svgFault(c.bytes, w, h), "");
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
+    int stated = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TRICKS_CONTENT_DIR)) {
+        if (entry.path().extension() != ".svg") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string data = bytes.str();
+        int w = 0, h = 0;
+        tk::svgFault(data, w, h);
+        if (w == 0) continue;
+        ++stated;
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        SDL_Surface* s = IMG_LoadSVG_RW(rw);
+        SDL_RWclose(rw);
+        ASSERT_NE(s, nullptr) << entry.path();
+        EXPECT_EQ(s->w, w) << entry.path();
+        EXPECT_EQ(s->h, h) << entry.path();
+        SDL_FreeSurface(s);
+    }
+    EXPECT_GT(stated, 0);
 }
 
 }  // namespace

@@ -79,12 +79,22 @@ public:
         ++frame_;
         inFrame_ = true;
         updateScale();
-        // Letterbox bars stay black; the canvas gets the clear colour.
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        // Letterbox bars stay black; the canvas gets the clear colour. The
+        // fill replaces what is there: blending it would cost a read of every
+        // pixel for nothing. Offscreen, the canvas is the whole target.
+        if (!surface_) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-        SDL_Rect canvas{0, 0, kCanvasW, kCanvasH};
-        SDL_RenderFillRect(renderer_, &canvas);
+        if (surface_) {
+            SDL_RenderClear(renderer_);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            const SDL_Rect canvas{0, 0, kCanvasW, kCanvasH};
+            SDL_RenderFillRect(renderer_, &canvas);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
     }
 
     void endFrame() override {
@@ -118,12 +128,15 @@ public:
         if (!t) return false;
         SDL_SetTextureColorMod(t->tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(t->tex, tint.a);
+        // Blending an opaque picture at full strength gives the picture
+        // itself, at the price of reading every pixel below it.
+        SDL_SetTextureBlendMode(t->tex, t->opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
-        const auto uPieces = wrapPieces(positiveFraction(uvOffset.x), su);
-        const auto vPieces = wrapPieces(positiveFraction(uvOffset.y), sv);
+        wrapPieces(positiveFraction(uvOffset.x), su, uPieces_);
+        wrapPieces(positiveFraction(uvOffset.y), sv, vPieces_);
         const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-        for (const Piece& pu : uPieces) {
-            for (const Piece& pv : vPieces) {
+        for (const Piece& pu : uPieces_) {
+            for (const Piece& pv : vPieces_) {
                 const int sx0 = static_cast<int>(std::lround(pu.tex0 * t->w));
                 const int sx1 = static_cast<int>(std::lround(pu.tex1 * t->w));
                 const int sy0 = static_cast<int>(std::lround(pv.tex0 * t->h));
@@ -222,6 +235,7 @@ private:
         int w = 0, h = 0;
         float scale = 1;  // of the natural picture size (SVG)
         uint64_t lastUsed = 0;
+        bool opaque = false;  // every pixel fully covers what is below
         size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     };
 
@@ -247,13 +261,20 @@ private:
             failPicture(path, "picture missing: " + path);
             return nullptr;
         }
-        const std::string fault = pic.svg ? svgFault(pic.data) : pngFault(pic.data);
+        int headerW = 0, headerH = 0;
+        const std::string fault = pic.svg ? svgFault(pic.data, headerW, headerH) : pngFault(pic.data);
         if (!fault.empty()) {
             failPicture(path, "picture refused: " + path + (pic.svg ? ".svg" : ".png") + " (" + fault + ")");
             return nullptr;
         }
-        // Decode once now: it tells the natural size, and a damaged file is
-        // reported at once rather than at some later size.
+        // An SVG that states its size is rasterised once, at the size it is
+        // drawn. Any other picture is decoded now: that tells its size, and
+        // a damaged file is reported at once rather than at some later size.
+        if (headerW > 0 && headerH > 0) {
+            pic.naturalW = headerW;
+            pic.naturalH = headerH;
+            return &pictures_.emplace(path, std::move(pic)).first->second;
+        }
         SDL_Surface* s = decode(pic, 0, 0);
         if (!s || s->w <= 0 || s->h <= 0) {
             if (s) SDL_FreeSurface(s);
@@ -311,18 +332,26 @@ private:
         }
         SDL_Surface* s = decode(pic, w, h);
         if (!s) {
-            logFailureOnce(path, "picture damaged: " + path + " (" + IMG_GetError() + ")");
+            // Not tried again at every frame: the picture is given up for the run.
+            if (pic.textures.empty()) {
+                const std::string line = "picture damaged: " + path + " (" + IMG_GetError() + ")";
+                pictures_.erase(path);
+                failPicture(path, line);
+            } else {
+                logFailureOnce(path, "picture damaged: " + path + " (" + IMG_GetError() + ")");
+            }
             return nullptr;
         }
         SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
         const int tw = s->w, th = s->h;
+        const bool opaque = everyPixelOpaque(s);
         SDL_FreeSurface(s);
         if (!tex) {
             logFailureOnce(path, "picture too large to draw: " + path + " (" + SDL_GetError() + ")");
             return nullptr;
         }
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        pic.textures.push_back({tex, tw, th, bucket, frame_});
+        pic.textures.push_back({tex, tw, th, bucket, frame_, opaque});
         pictureBytes_ += pic.textures.back().bytes();
         // A picture needs few sizes at once; the oldest extra ones go.
         if (pic.textures.size() > 3) {
@@ -333,6 +362,23 @@ private:
             pic.textures.erase(oldest);
         }
         return &pic.textures.back();
+    }
+
+    static bool everyPixelOpaque(SDL_Surface* s) {
+        if (!s->format->Amask) return true;
+        if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
+        const Uint32 amask = s->format->Amask;
+        bool opaque = true;
+        for (int y = 0; y < s->h && opaque; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                if ((row[x] & amask) != amask) {
+                    opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(s);
+        return opaque;
     }
 
     void logFailureOnce(const std::string& path, const std::string& line) {
@@ -375,8 +421,9 @@ private:
         hi = -oldLo;
     }
 
-    static std::vector<Piece> wrapPieces(float offset, float scale) {
-        std::vector<Piece> out;
+    // Into out, whose room is kept from frame to frame.
+    static void wrapPieces(float offset, float scale, std::vector<Piece>& out) {
+        out.clear();
         const float end = offset + scale;
         float a = offset;
         while (a < end - 1e-6f) {
@@ -385,7 +432,6 @@ private:
             out.push_back({a - tile, b - tile, (a - offset) / scale, (b - offset) / scale});
             a = b;
         }
-        return out;
     }
 
     // ---------- text ----------
@@ -448,17 +494,23 @@ private:
     }
 
     const std::vector<std::string>& layout(const std::string& text, int size, int width, bool wrap) {
-        std::string key = std::to_string(size) + ':' + std::to_string(width) + (wrap ? 'w' : 'n') + ':' + text;
+        // The key is built in a kept string: a drawn frame allocates nothing.
+        std::string& key = layoutKey_;
+        key.clear();
+        key.append(std::to_string(size)).append(1, ':').append(std::to_string(width));
+        key.append(1, wrap ? 'w' : 'n').append(1, ':').append(text);
         if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
         if (layouts_.size() >= kMaxLayouts) layouts_.clear();
         auto lines = layoutLines(text, width, wrap, [&](const std::string& s) { return measureText(s, size); });
-        return layouts_.emplace(std::move(key), std::move(lines)).first->second;
+        return layouts_.emplace(key, std::move(lines)).first->second;
     }
 
     // Lines are rendered white and tinted when drawn, so one texture serves
     // every colour. Least recently drawn lines go first.
     const LineTexture* lineTexture(const std::string& line, int px, TTF_Font* f) {
-        std::string key = std::to_string(px) + ':' + line;
+        std::string& key = lineKey_;
+        key.clear();
+        key.append(std::to_string(px)).append(1, ':').append(line);
         if (auto it = lineIndex_.find(key); it != lineIndex_.end()) {
             lines_.splice(lines_.begin(), lines_, it->second);
             return &*it->second;
@@ -471,7 +523,7 @@ private:
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         lines_.push_front({key, tex, w, h});
-        lineIndex_.emplace(std::move(key), lines_.begin());
+        lineIndex_.emplace(key, lines_.begin());
         while (lines_.size() > kMaxTextLines) {
             SDL_DestroyTexture(lines_.back().tex);
             lineIndex_.erase(lines_.back().key);
@@ -549,6 +601,8 @@ private:
     std::unordered_map<int, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::vector<std::string>> layouts_;
     std::list<LineTexture> lines_;
+    std::string layoutKey_, lineKey_;
+    std::vector<Piece> uPieces_, vPieces_;
     std::unordered_map<std::string, std::list<LineTexture>::iterator> lineIndex_;
 };
 
