@@ -103,4 +103,14 @@ void Engine::draw() {
     if (graphics_) drawScene(*scene_, *graphics_);
 }
 
+bool Engine::drawIfChanged() {
+    if (!graphics_) return false;
+    const uint64_t signature = sceneSignature(*scene_);
+    if (drawnIfChanged_ && signature == lastDrawnSignature_) return false;
+    drawnIfChanged_ = true;
+    lastDrawnSignature_ = signature;
+    draw();
+    return true;
+}
+
 }  // namespace tk

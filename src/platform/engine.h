@@ -86,6 +86,7 @@ public:
     // ---- the frame ----
     void runFrame(float realDeltaSeconds) override;
     void draw() override;
+    bool drawIfChanged() override;
     bool quitRequested() const override { return quit_; }
     void enterBackground() override;
     void enterForeground() override;
@@ -135,6 +136,8 @@ private:
     std::vector<std::string> opened_;
     Unchecked<ObjectHandle> soundsStarted_;
     bool inFrame_ = false;
+    bool drawnIfChanged_ = false;
+    uint64_t lastDrawnSignature_ = 0;
     std::map<std::string, std::function<Value()>> probes_;
     int building_ = 0;
     float physicsClock_ = 0;

@@ -28,6 +28,9 @@ public:
     // One frame without drawing: input, physics, per-frame steps, destroys.
     virtual void runFrame(float realDeltaSeconds) = 0;
     virtual void draw() = 0;
+    // Draws only when the screen would look different from the last frame
+    // drawn this way; true when it drew.
+    virtual bool drawIfChanged() = 0;
     virtual bool quitRequested() const = 0;
     // The app goes to the background (Android) or the window closes.
     virtual void enterBackground() = 0;

@@ -1,6 +1,8 @@
 #include "platform/render.h"
 
 #include <cmath>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scene.h"
@@ -105,7 +107,73 @@ void drawObject(const Object& o, Graphics& g, const Object* skip, TransformChain
     chain.pop();
 }
 
+// Draws nothing: folds every call drawScene makes, with all its arguments,
+// into one FNV-1a hash.
+class SignatureGraphics : public Graphics {
+public:
+    uint64_t hash = 14695981039346656037ull;
+
+    void beginFrame(Color clear) override { add(clear); }
+    void endFrame() override {}
+    bool drawPicture(const std::string& path, const DrawQuad& q, Color tint, Vec2 uvOffset, Vec2 uvScale) override {
+        add('p');
+        add(path);
+        add(q);
+        add(tint);
+        add(uvOffset);
+        add(uvScale);
+        return true;
+    }
+    void fillQuad(const DrawQuad& q, Color color) override {
+        add('f');
+        add(q);
+        add(color);
+    }
+    void drawText(const std::string& utf8, const DrawQuad& box, const TextStyle& style) override {
+        add('t');
+        add(utf8);
+        add(box);
+        add(style.size);
+        add(style.color);
+        add(style.align);
+        add(style.wrap);
+        add(style.lineSpacing);
+    }
+    int measureText(const std::string& utf8, int size) override { return static_cast<int>(utf8.size()) * size; }
+    bool savePng(const std::string&) override { return false; }
+
+private:
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof v);
+    }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+    void add(const DrawQuad& q) {
+        for (float f : {q.cx, q.cy, q.w, q.h, q.angle}) add(f);
+    }
+    void add(Color c) {
+        for (uint8_t v : {c.r, c.g, c.b, c.a}) add(v);
+    }
+    void add(Vec2 v) {
+        add(v.x);
+        add(v.y);
+    }
+};
+
 }  // namespace
+
+uint64_t sceneSignature(Scene& scene) {
+    SignatureGraphics g;
+    drawScene(scene, g);
+    return g.hash;
+}
 
 void drawScene(Scene& scene, Graphics& g) {
     g.beginFrame({250, 240, 220, 255});

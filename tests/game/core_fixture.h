@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -183,6 +184,7 @@ public:
         std::map<std::string, int> presetInts;
         bool realScene = false;
         Device* device = nullptr;
+        std::function<std::unique_ptr<Graphics>()> graphics;  // none: nothing is drawn
     };
 
     Game() : Game(Options{}) {}
@@ -196,6 +198,7 @@ public:
         d.storeFile = o.storeFile;
         d.screenWidth = o.screenWidth;
         d.device = o.device;
+        if (o.graphics) d.graphics = o.graphics();
         engine = std::make_unique<Engine>(std::move(d), gameComponents());
         for (auto& [k, v] : o.presetStrings) engine->store().setString(k, v);
         for (auto& [k, v] : o.presetInts) engine->store().setInt(k, v);

@@ -167,4 +167,86 @@ TEST(MainScene, FromTheSplashIntoLevelOneAndBack) {
     EXPECT_TRUE(g.e().quitRequested());
 }
 
+// ---- a still screen is not drawn again ----
+
+// Takes the drawing and keeps nothing: the test counts frames drawn.
+class CountingGraphics : public Graphics {
+public:
+    explicit CountingGraphics(int& frames) : frames_(frames) {}
+    void beginFrame(Color) override { ++frames_; }
+    void endFrame() override {}
+    bool drawPicture(const std::string&, const DrawQuad&, Color, Vec2, Vec2) override { return true; }
+    void fillQuad(const DrawQuad&, Color) override {}
+    void drawText(const std::string&, const DrawQuad&, const TextStyle&) override {}
+    int measureText(const std::string& s, int size) override { return static_cast<int>(s.size()) * size / 2; }
+    bool savePng(const std::string&) override { return false; }
+
+private:
+    int& frames_;
+};
+
+void describeTree(const Object& o, std::string& out) {
+    const Vec3 p = o.position();
+    out += o.name + (o.activeSelf() ? "+" : "-") + std::to_string(p.x) + "," + std::to_string(p.y) + ";";
+    if (o.text()) out += o.text()->text;
+    for (auto* c : o.children()) describeTree(*c, out);
+}
+
+// The whole game's state after each frame: the clock, and where every
+// object is and whether it is shown, hidden ones too.
+struct AloneRun {
+    std::vector<std::string> states;
+    int framesDrawn = 0, splashFramesDrawn = 0;
+};
+
+// The splash (a timer) into the menu, then level 1 and level 12 from their
+// real templates, each left alone for a while; drawn every frame, or drawn
+// only when the screen would change.
+AloneRun playAlone(bool onlyWhenChanged) {
+    AloneRun run;
+    Game::Options o = realScene();
+    o.graphics = [&run] { return std::make_unique<CountingGraphics>(run.framesDrawn); };
+    Game g(o);
+    auto frame = [&] {
+        g.frame();
+        if (onlyWhenChanged) g.e().drawIfChanged();
+        else g.e().draw();
+        std::string s = std::to_string(g.e().time().frameCount) + " " + std::to_string(g.e().time().time) + " ";
+        for (auto* r : g.e().scene().roots()) describeTree(*r, s);
+        run.states.push_back(std::move(s));
+    };
+    while (!Game::shown(g.ui().menuPanel) && run.states.size() < 400) frame();
+    run.splashFramesDrawn = run.framesDrawn;
+    for (int level : {0, 11}) {
+        g.reader->files.erase("Level/Level" + std::to_string(level + 1) + ".json");
+        g.store().setInt("level" + std::to_string(level), 1);
+        if (!Game::shown(g.ui().choseLevelPanel)) {
+            g.menu().btnPlay->click();
+            frame();
+        }
+        g.sel().btnLevel[static_cast<size_t>(level)]->click();
+        for (int i = 0; i < 240; ++i) frame();
+        g.gm().btnPause->click();
+        frame();
+        g.gm().btnPauseChoseLevel->click();
+        frame();
+    }
+    return run;
+}
+
+TEST(MainScene, AStillScreenIsNotDrawnAgainAndTheGameKeepsItsSchedule) {
+    if (!haveMainScene()) GTEST_SKIP() << "content/main.json not written yet";
+    LogCapture log;
+    const AloneRun every = playAlone(false);
+    const AloneRun changed = playAlone(true);
+    ASSERT_EQ(every.states.size(), changed.states.size());
+    for (size_t i = 0; i < every.states.size(); ++i)
+        ASSERT_EQ(every.states[i], changed.states[i]) << "frame " << i;
+    EXPECT_EQ(every.framesDrawn, static_cast<int>(every.states.size()));
+    EXPECT_LT(changed.framesDrawn, every.framesDrawn / 2) << "a still screen is drawn again";
+    // The splash's timer ran its course while its picture stood still.
+    EXPECT_GT(every.splashFramesDrawn, 60);
+    EXPECT_LT(changed.splashFramesDrawn, every.splashFramesDrawn / 4);
+}
+
 }  // namespace

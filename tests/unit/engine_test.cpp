@@ -1503,6 +1503,44 @@ TEST_F(DrawTest, ChildrenOverParentsLaterSiblingsOverEarlierOnesOverlayLast) {
     EXPECT_EQ(g->order(), "Front fill a\nb Back BackKid");
 }
 
+// Whatever changes what the screen shows draws the frame again; nothing
+// else does.
+TEST_F(DrawTest, OnlyAChangeOnTheScreenDrawsAgain) {
+    Object& a = pic("A", {100, 40, 0});
+    Object& hidden = pic("Hidden", {300, 40, 0});
+    hidden.setActive(false);
+    Object& words = drawn->scene().createObject("Words", &a);
+    words.size = {100, 30};
+    words.addText().text = "3";
+    EXPECT_TRUE(drawn->drawIfChanged()) << "the first frame";
+    EXPECT_FALSE(drawn->drawIfChanged());
+    hidden.localPosition.x += 50;
+    EXPECT_FALSE(drawn->drawIfChanged()) << "a hidden object moved";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"moved", [&] { a.localPosition.x += 1; }},
+        {"turned", [&] { a.localEuler.z = 10; }},
+        {"scaled", [&] { a.localScale.y = 2; }},
+        {"tinted", [&] { a.image()->color.a = 128; }},
+        {"another picture", [&] { a.image()->picture.path = "B"; }},
+        {"strip offset", [&] { a.image()->uvOffset.x = 0.5f; }},
+        {"pressed", [&] { a.addButton().pressed = true; }},
+        {"text", [&] { words.text()->text = "2"; }},
+        {"text colour", [&] { words.text()->style.color.r = 1; }},
+        {"shown", [&] { hidden.setActive(true); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        g->calls.clear();
+        EXPECT_TRUE(drawn->drawIfChanged());
+        EXPECT_FALSE(g->calls.empty());
+        EXPECT_FALSE(drawn->drawIfChanged());
+    }
+}
+
 TEST_F(DrawTest, QuadsFollowRotationScaleAndStripOffsets) {
     Object& o = pic("Strip", {200, 100, 0});
     o.localEuler = {0, 0, 30};

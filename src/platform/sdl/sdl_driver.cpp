@@ -111,6 +111,13 @@ public:
 
     bool quit() const { return quit_; }
     bool inBackground() const { return background_; }
+    // The window lost what it showed (uncovered, resized, back from the
+    // background): the next frame is drawn whether or not the game changed.
+    bool takeRepaint() {
+        const bool r = repaint_;
+        repaint_ = false;
+        return r;
+    }
 
     void poll(float dt) {
         SDL_Event e;
@@ -157,7 +164,10 @@ private:
 
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) liftAll();
+            else if (showsAgain(e.window.event)) repaint_ = true;
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: repaint_ = true; break;
         case SDL_DISPLAYEVENT:
             if (android_ && e.display.event == SDL_DISPLAYEVENT_ORIENTATION) {
                 orientation_ = fromSdl(static_cast<SDL_DisplayOrientation>(e.display.data1), orientation_);
@@ -177,11 +187,24 @@ private:
         case SDL_APP_DIDENTERFOREGROUND:
             if (background_) {
                 background_ = false;
+                repaint_ = true;
                 engine_.enterForeground();
             }
             break;
         case SDL_APP_TERMINATING: quit_ = true; break;
         default: break;
+        }
+    }
+
+    static bool showsAgain(Uint8 windowEvent) {
+        switch (windowEvent) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: return true;
+        default: return false;
         }
     }
 
@@ -281,6 +304,7 @@ private:
     SDL_Sensor* accel_ = nullptr;
     Orientation orientation_ = Orientation::LandscapeLeft;
     bool quit_ = false, background_ = false;
+    bool repaint_ = true;
     bool mouseDown_ = false;
     Vec2 mouse_;  // canvas pixels, y down
     struct Finger {
@@ -421,6 +445,8 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
         // levels move things a fixed step per frame, and would run twice as
         // fast on a 120 Hz phone. Each frame: events, the engine's frame
         // (input, physics, per-frame steps, destroys), drawing, present.
+        // A frame that would look like the one on the screen is neither
+        // drawn nor presented: a still screen costs the game's logic only.
         const Uint64 freq = SDL_GetPerformanceFrequency();
         const Uint64 period = freq / 60;
         Uint64 last = SDL_GetPerformanceCounter() - period;
@@ -434,9 +460,11 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
             if (pump.quit() || device.quitAsked()) break;
             engine->runFrame(dt);
             if (engine->quitRequested() || device.quitAsked()) break;
-            engine->draw();
-            SDL_RenderPresent(renderer);
-            if (!presented) {
+            bool drew = true;
+            if (pump.takeRepaint()) engine->draw();
+            else drew = engine->drawIfChanged();
+            if (drew) SDL_RenderPresent(renderer);
+            if (drew && !presented) {
                 presented = true;
                 reportFirstPresent();
             }
