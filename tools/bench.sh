@@ -60,7 +60,7 @@ for k in range(1, len(dirs) + 1):
 names = []
 for c in cols:
     names += [n for n in c if n not in names]
-heads = [os.path.basename(os.path.normpath(d)) for d in dirs]
+heads = [os.path.normpath(d)[-12:] for d in dirs]
 w = max(len(n) for n in names)
 line = f"{'benchmark (median ms)':<{w}}" + "".join(f" {h:>12}" for h in heads) + ("      ratio" if len(cols) > 1 else "")
 print(line)
