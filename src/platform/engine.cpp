@@ -21,13 +21,14 @@ NullDevice gNullDevice;
 Engine::Engine(EngineDrivers drivers, const ComponentTable& table)
     : drivers_(std::move(drivers)),
       table_(table),
-      scene_(std::make_unique<Scene>(this)),
+      scene_(std::make_unique<Scene>(*this, *this)),
       adverts_(*scene_),
       stats_(drivers_.storeFile) {
     physics_ = std::make_unique<PhysicsWorld>();
     store_ = std::make_unique<SettingsStore>(drivers_.storeFile, [](const std::string& l) { logLine(l); });
     if (!drivers_.reader) drivers_.reader = std::make_shared<StdFileReader>();
     resources_ = std::make_unique<Resources>(drivers_.reader, drivers_.contentDir);
+    builder_ = std::make_unique<TemplateBuilder>(*scene_, table_, *resources_);
     audio_ = drivers_.audio ? std::move(drivers_.audio) : std::make_unique<SilentAudio>();
     graphics_ = std::move(drivers_.graphics);
     device_ = drivers_.device ? drivers_.device : &gNullDevice;
@@ -37,6 +38,27 @@ Engine::Engine(EngineDrivers drivers, const ComponentTable& table)
 Engine::~Engine() {
     // Objects go before the physics world and the audio they use.
     scene_.reset();
+}
+
+// ---- templates ----
+
+const TemplateDef* Engine::loadTemplate(const std::string& resourcePath) { return builder_->load(resourcePath); }
+
+Object* Engine::instantiate(const TemplateDef& def, Object* parent) {
+    return builder_->build(def, parent, nullptr, nullptr);
+}
+
+Object* Engine::instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler) {
+    return builder_->build(def, parent, &worldPos, &worldEuler);
+}
+
+Object* Engine::copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler) {
+    return builder_->copy(source, parent, worldPos, worldEuler);
+}
+
+bool Engine::loadScene(const std::string& resourcePath) {
+    const TemplateDef* def = builder_->load(resourcePath);
+    return def && builder_->build(*def, nullptr, nullptr, nullptr) != nullptr;
 }
 
 // ---- device ----

@@ -27,6 +27,7 @@
 #include "platform/services.h"
 #include "platform/stats.h"
 #include "platform/store.h"
+#include "platform/template_build.h"
 #include "platform/template_def.h"
 #include "platform/unchecked.h"
 
@@ -40,7 +41,7 @@ struct Time {
     uint64_t frameCount = 0;
 };
 
-class Engine : public EngineLoop {
+class Engine : public EngineLoop, public SceneHost {
 public:
     Engine(EngineDrivers drivers, const ComponentTable& table);
     ~Engine() override;
@@ -54,7 +55,7 @@ public:
     PhysicsWorld& physics() { return *physics_; }
     SettingsStore& store() { return *store_; }
     Resources& resources() { return *resources_; }
-    Audio& audio() { return *audio_; }
+    Audio& audio() override { return *audio_; }
     Graphics* graphics() { return graphics_.get(); }
     Adverts& adverts() { return adverts_; }
     Stats& stats() { return stats_; }
@@ -96,7 +97,7 @@ public:
 
     // Sound sources started, kept for checks only when the driver asks
     // for them (scripted play): the game itself keeps none.
-    void noteSoundStarted(Object& o);
+    void noteSoundStarted(Object& o) override;
     Unchecked<ObjectHandle>& soundsStarted() { return soundsStarted_; }
 
     // Named values the game offers to scripted play and dumps ("mode").
@@ -104,14 +105,13 @@ public:
     const std::map<std::string, std::function<Value()>>& probes() const { return probes_; }
 
     // ---- for the scene ----
-    bool inFrame() const { return inFrame_; }
-    bool building() const { return building_ > 0; }
+    bool inFrame() const override { return inFrame_; }
+    bool building() const override { return builder_ && builder_->building(); }
     // Its body leaves the physics world: on the destroy request (and, for
     // what joined a dying tree later, at the destroy itself).
-    void objectLeavingPhysics(Object& o);
+    void objectLeavingPhysics(Object& o) override;
 
 private:
-    Object* buildTemplate(const TemplateDef& def, Object* parent, const Vec3* worldPos, const Vec3* worldEuler);
     void dispatchPointers();
     void stepPhysics();
     void syncBodies();
@@ -139,12 +139,10 @@ private:
     bool drawnIfChanged_ = false;
     uint64_t lastDrawnSignature_ = 0;
     std::map<std::string, std::function<Value()>> probes_;
-    int building_ = 0;
     float physicsClock_ = 0;
     uint64_t physicsSteps_ = 0;
     std::map<int, ObjectHandle> bodies_;
-    std::map<std::string, std::unique_ptr<TemplateDef>> templates_;
-    std::map<std::string, bool> badTemplates_;
+    std::unique_ptr<TemplateBuilder> builder_;
 
     struct FingerState {
         ObjectHandle pressTarget, pressButton;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "platform/component.h"
 #include "platform/scene.h"
 
 namespace tk {
@@ -62,7 +62,7 @@ void Object::setParent(Object* newParent) {
     else scene_->roots_.push_back(this);
     // Moved from under a hidden parent to a shown one: its components meet
     // their creation hook now, as on any first showing.
-    if (!engine().building() && activeInHierarchy()) scene_->runCreateHooks(*this);
+    if (!scene_->host().building() && activeInHierarchy()) scene_->runCreateHooks(*this);
 }
 
 // ---- transform ----

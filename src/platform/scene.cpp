@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "platform/component.h"
 
 namespace tk {
 
-Scene::Scene(Engine* engine) : engine_(engine) {}
+Scene::Scene(Engine& engine, SceneHost& host) : engine_(engine), host_(host) {}
 
 Scene::~Scene() {
     // Components may look at other objects while they go: drop components
@@ -55,7 +55,7 @@ void Scene::destroy(Object* o) {
 // pairs it with what replaces it.
 void Scene::markDestroyRequested(Object& o) {
     o.destroyRequested_ = true;
-    engine_->objectLeavingPhysics(o);
+    host_.objectLeavingPhysics(o);
     for (auto* c : o.children_) markDestroyRequested(*c);
 }
 
@@ -67,7 +67,7 @@ void Scene::detach(Object* o) {
 
 void Scene::destroyNow(Object* o) {
     while (!o->children_.empty()) destroyNow(o->children_.back());
-    engine_->objectLeavingPhysics(*o);
+    host_.objectLeavingPhysics(*o);
     if (o->sound_) o->sound_->stop();
     for (auto& c : o->components_)
         order_.erase(std::remove(order_.begin(), order_.end(), c.get()), order_.end());
@@ -104,8 +104,8 @@ Component* Scene::firstComponent(const std::string& className, int k) const {
 void Scene::registerComponent(Component& c) {
     c.order_ = nextOrder_++;
     order_.push_back(&c);
-    c.joined_ = !engine_->inFrame();
-    if (!engine_->building() && c.object().activeInHierarchy()) {
+    c.joined_ = !host_.inFrame();
+    if (!host_.building() && c.object().activeInHierarchy()) {
         c.created_ = true;
         c.onCreate();
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "platform/object.h"
+#include "platform/scene_host.h"
 
 namespace tk {
 
@@ -13,12 +14,15 @@ class Engine;
 
 class Scene {
 public:
-    explicit Scene(Engine* engine);
+    // The engine is what components reach through engine(); the host is
+    // what the scene itself needs of it.
+    Scene(Engine& engine, SceneHost& host);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Engine& engine() const { return *engine_; }
+    Engine& engine() const { return engine_; }
+    SceneHost& host() const { return host_; }
 
     // A new object at the top level (parent null) or under a parent.
     Object& createObject(const std::string& name, Object* parent = nullptr);
@@ -58,7 +62,8 @@ private:
     void markDestroyRequested(Object& o);
     void destroyNow(Object* o);
 
-    Engine* engine_;
+    Engine& engine_;
+    SceneHost& host_;
     std::vector<std::unique_ptr<Object>> slots_;
     std::vector<uint32_t> generations_;
     std::vector<uint32_t> freeSlots_;

@@ -2,8 +2,12 @@
 #include <map>
 #include <set>
 
-#include "platform/engine.h"
+#include "platform/template_build.h"
+
+#include "platform/component.h"
 #include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
 
 namespace tk {
 
@@ -133,12 +137,17 @@ void playOnCreate(const std::vector<Built>& built) {
 
 }  // namespace
 
-const TemplateDef* Engine::loadTemplate(const std::string& resourcePath) {
+TemplateBuilder::TemplateBuilder(Scene& scene, const ComponentTable& table, Resources& resources)
+    : scene_(scene), table_(table), resources_(resources) {}
+
+TemplateBuilder::~TemplateBuilder() = default;
+
+const TemplateDef* TemplateBuilder::load(const std::string& resourcePath) {
     auto it = templates_.find(resourcePath);
     if (it != templates_.end()) return it->second.get();
     if (badTemplates_.count(resourcePath)) return nullptr;
     std::string file;
-    auto data = resources_->tryLoad(resourcePath, {".json"}, &file);
+    auto data = resources_.tryLoad(resourcePath, {".json"}, &file);
     if (!data) {
         logLine("template '" + resourcePath + "' not found");
         badTemplates_[resourcePath] = true;
@@ -157,18 +166,10 @@ const TemplateDef* Engine::loadTemplate(const std::string& resourcePath) {
 }
 
 // Without a place the copy keeps the template's own local transform.
-Object* Engine::instantiate(const TemplateDef& def, Object* parent) {
-    return buildTemplate(def, parent, nullptr, nullptr);
-}
-
-Object* Engine::instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler) {
-    return buildTemplate(def, parent, &worldPos, &worldEuler);
-}
-
-Object* Engine::buildTemplate(const TemplateDef& def, Object* parent, const Vec3* worldPos, const Vec3* worldEuler) {
+Object* TemplateBuilder::build(const TemplateDef& def, Object* parent, const Vec3* worldPos, const Vec3* worldEuler) {
     ++building_;
     std::vector<Built> built;
-    Object& root = buildNode(*scene_, def.root, parent, built);
+    Object& root = buildNode(scene_, def.root, parent, built);
     if (worldPos) root.setPosition(*worldPos);
     if (worldEuler) root.setEulerAngles(*worldEuler);
 
@@ -226,11 +227,11 @@ Object* Engine::buildTemplate(const TemplateDef& def, Object* parent, const Vec3
     if (!error.empty()) {
         logLine(def.file + ": " + error);
         root.setActiveQuiet(false);
-        scene_->destroy(&root);
+        scene_.destroy(&root);
         return nullptr;
     }
     playOnCreate(built);
-    if (root.activeInHierarchy()) scene_->runCreateHooks(root);
+    if (root.activeInHierarchy()) scene_.runCreateHooks(root);
     return &root;
 }
 
@@ -266,10 +267,10 @@ Object& cloneTree(Scene& scene, const Object& src, Object* parent, CloneState& s
 }
 }  // namespace
 
-Object* Engine::copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler) {
+Object* TemplateBuilder::copy(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler) {
     ++building_;
     CloneState st;
-    Object& root = cloneTree(*scene_, source, parent, st);
+    Object& root = cloneTree(scene_, source, parent, st);
     root.setPosition(worldPos);
     root.setEulerAngles(worldEuler);
     // References into the copied tree point to the copies; others stay.
@@ -285,14 +286,8 @@ Object* Engine::copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 w
         }
     }
     --building_;
-    if (root.activeInHierarchy()) scene_->runCreateHooks(root);
+    if (root.activeInHierarchy()) scene_.runCreateHooks(root);
     return &root;
-}
-
-bool Engine::loadScene(const std::string& resourcePath) {
-    const TemplateDef* def = loadTemplate(resourcePath);
-    if (!def) return false;
-    return buildTemplate(*def, nullptr, nullptr, nullptr) != nullptr;
 }
 
 }  // namespace tk

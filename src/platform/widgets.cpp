@@ -1,7 +1,8 @@
 #include "platform/widgets.h"
 
-#include "platform/engine.h"
+#include "platform/audio.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 
 namespace tk {
 
@@ -12,7 +13,7 @@ void Button::click() {
 
 void Sound::play() {
     if (!owner_) return;
-    Engine& e = owner_->engine();
+    SceneHost& e = owner_->scene().host();
     if (handle_ >= 0) e.audio().stop(handle_);
     handle_ = clip.empty() ? -1 : e.audio().play(clip, loop, volume, music ? SoundGroup::music : SoundGroup::effects);
     playing_ = true;
@@ -21,7 +22,7 @@ void Sound::play() {
 }
 
 void Sound::stop() {
-    if (owner_ && handle_ >= 0) owner_->engine().audio().stop(handle_);
+    if (owner_ && handle_ >= 0) owner_->scene().host().audio().stop(handle_);
     handle_ = -1;
     playing_ = false;
 }
