@@ -1,6 +1,9 @@
 // The controller: start-up and the saved progress, the win/fail loop, and
 // the back key of every panel.
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 #include "core_fixture.h"
 
@@ -16,7 +19,9 @@ Game::Options withStore(const std::string& file) {
 }
 
 std::string tempStore(const char* name) {
-    std::string f = ::testing::TempDir() + name;
+    // The process id keeps two test runs at once (a plain and a sanitized
+    // build) off each other's files.
+    std::string f = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
     std::remove(f.c_str());
     std::remove((f + ".bak").c_str());
     return f;

@@ -1,4 +1,6 @@
 // The script runner against a bare engine: what it keeps, and how a run ends.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +13,8 @@ namespace tk {
 namespace {
 
 std::string writeScript(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
+    // The process id keeps two test runs at once off each other's files.
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
