@@ -27,15 +27,15 @@ void level10::onCreate() {
 void level10::onUpdate() {
     Object* walker = player.object();
     if (!walker) return;
-    logNumber(walker->localPosition.x);
+    logNumber(walker->localPosition().x);
     if (timer < kWaitBeforeWalk) {
         timer += engine().time().deltaTime;
         return;
     }
-    if (walker->localPosition.x <= kDoorX) {
+    if (walker->localPosition().x <= kDoorX) {
         hide(entry(door, 0));
         show(entry(door, 1));
-        if (walker->localPosition.x < kStopX) {
+        if (walker->localPosition().x < kStopX) {
             // Raised again every frame from here on; the controller takes the first.
             if (index == kRightBook)
                 raiseWin();

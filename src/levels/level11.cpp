@@ -107,16 +107,16 @@ void level11::glideAlongRainbow(Object& walker) {
 void level11::flyBird() {
     Object* bird = btnBrid.object();
     if (!bird) return;
-    if (bird->localPosition.x < kBirdTurnX)
+    if (bird->localPosition().x < kBirdTurnX)
         bird->translate(kStep);
     else
-        bird->localPosition = {kBirdEntryX, bird->localPosition.y, bird->localPosition.z};
+        bird->setLocalPosition({kBirdEntryX, bird->localPosition().y, bird->localPosition().z});
 }
 
 // Runs every frame, before the walk button too, and again after it fired:
 // the values it sets are the same each time.
 void level11::testOutcome(Object& walker) {
-    const float x = walker.localPosition.x;
+    const float x = walker.localPosition().x;
     if (index == kPlanks) {
         if (x >= kPlanksBreakX) {
             setGravity(&walker, kFallingGravity);
@@ -167,7 +167,7 @@ void level11_Catch::describe(Fields<level11_Catch>& f) {
 }
 
 void level11_Faeces::onUpdate() {
-    if (object().localPosition.y < kFaecesGoneY) object().scene().destroy(&object());
+    if (object().localPosition().y < kFaecesGoneY) object().scene().destroy(&object());
 }
 
 // Runs once the released bridge is back in the tray: its contact with the

@@ -72,7 +72,7 @@ void level12::calm(Object& balloon) {
 }
 
 bool level12::outOfReach(const Object& balloon) const {
-    return balloon.localPosition.y >= kEscapeHeight || balloon.localPosition.x <= kEscapeLeft;
+    return balloon.localPosition().y >= kEscapeHeight || balloon.localPosition().x <= kEscapeLeft;
 }
 
 void level12_Catch::onPointerDown(const PointerEvent&) { setHeld(true); }

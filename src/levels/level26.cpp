@@ -26,7 +26,7 @@ void level26::onCreate() {
 void level26::onUpdate() {
     Object* bird = imgBird.object();
     if (!bird) return;
-    if (bird->localPosition.x < kFlightEnd)
+    if (bird->localPosition().x < kFlightEnd)
         bird->translate({kStepPerFrame, 0, 0});
     else
         bird->setPosition(startPos);

@@ -17,7 +17,7 @@ void level4::describe(Fields<level4>& f) {
 }
 
 void level4::onCreate() {
-    if (Object* t = target.object()) startY = t->localPosition.y;
+    if (Object* t = target.object()) startY = t->localPosition().y;
     index = 0;
     timer = 0;
     if (btnRope) btnRope->addListener([this] { RopeClick(); });

@@ -26,8 +26,8 @@ void level5::onCreate() {
     // The ball, the cups and the cap share one parent, so local places can be swapped freely.
     startPos.assign(4, Vec3{});
     for (size_t i = 0; i < 3; ++i)
-        if (Object* cup = objectAt(btnCup, i)) startPos[i] = cup->localPosition;
-    if (Object* cap = btnCap.object()) startPos[3] = cap->localPosition - Vec3{0, 2, 0};
+        if (Object* cup = objectAt(btnCup, i)) startPos[i] = cup->localPosition();
+    if (Object* cap = btnCap.object()) startPos[3] = cap->localPosition() - Vec3{0, 2, 0};
 
     if (btnCap) btnCap->addListener([this] { CapClick(); });
     for (size_t i = 0; i < btnCup.size() && i < 3; ++i)
@@ -35,19 +35,20 @@ void level5::onCreate() {
 }
 
 void level5::CapClick() {
-    if (Object* cap = btnCap.object()) cap->localPosition += Vec3{0, 30, 0};
+    if (Object* cap = btnCap.object()) cap->setLocalPosition(cap->localPosition() + Vec3{0, 30, 0});
     isWin = true;
 }
 
 void level5::CupClick(int i) {
     for (int j = 0; j < 3; ++j)
         if (j != i)
-            if (Object* cup = objectAt(btnCup, static_cast<size_t>(j))) cup->localPosition = startPos[static_cast<size_t>(j)];
+            if (Object* cup = objectAt(btnCup, static_cast<size_t>(j)))
+                cup->setLocalPosition(startPos[static_cast<size_t>(j)]);
     Object* cup = objectAt(btnCup, static_cast<size_t>(i));
     if (!cup) return;
     const Vec3& home = startPos[static_cast<size_t>(i)];
     // Only a cup on its own place lifts; one already up, or moved away, stays as it is.
-    if ((cup->localPosition - home).sqrMagnitude() < 1e-10f) cup->localPosition = home + Vec3{0, 8, 0};
+    if ((cup->localPosition() - home).sqrMagnitude() < 1e-10f) cup->setLocalPosition(home + Vec3{0, 8, 0});
 }
 
 void level5::onUpdate() {
@@ -68,15 +69,15 @@ void level5::onUpdate() {
     Object* cup0 = objectAt(btnCup, 0);
     Object* cup2 = objectAt(btnCup, 2);
     if (t < 1.5f) {
-        if (ball) ball->localPosition = Vec3::lerp(ball->localPosition, startPos[0], dt);
+        if (ball) ball->setLocalPosition(Vec3::lerp(ball->localPosition(), startPos[0], dt));
     } else if (t < 2.0f) {
         // The blink: the outer cups crowd onto the middle one while the ball slips under the cap.
-        if (cup0) cup0->localPosition = startPos[1];
-        if (cup2) cup2->localPosition = startPos[1];
-        if (ball) ball->localPosition = startPos[3];
+        if (cup0) cup0->setLocalPosition(startPos[1]);
+        if (cup2) cup2->setLocalPosition(startPos[1]);
+        if (ball) ball->setLocalPosition(startPos[3]);
     } else {
-        if (cup0) cup0->localPosition = startPos[0];
-        if (cup2) cup2->localPosition = startPos[2];
+        if (cup0) cup0->setLocalPosition(startPos[0]);
+        if (cup2) cup2->setLocalPosition(startPos[2]);
         hide(img);
     }
 }

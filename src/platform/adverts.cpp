@@ -12,7 +12,7 @@ namespace tk {
 namespace {
 Object& label(Scene& s, Object* parent, const std::string& name, Vec3 pos, Vec2 size, int fontSize, Color c) {
     Object& o = s.createObject(name, parent);
-    o.localPosition = pos;
+    o.setLocalPosition(pos);
     o.size = size;
     Text& t = o.addText();
     t.style.size = fontSize;
@@ -29,20 +29,20 @@ std::string countdownText(float remaining) {
 void Adverts::buildScreen() {
     Scene& s = scene_;
     Object& root = s.createObject("VideoScreen");
-    root.localPosition = {480, 270, 0};
+    root.setLocalPosition({480, 270, 0});
     root.size = {960, 540};
     Image& bg = root.addImage();
     bg.picture.path = "art/ui/video_bg";  // also blocks every press beneath it
 
     Object& bar = s.createObject("VideoBar", &root);
-    bar.localPosition = {0, 236, 0};
+    bar.setLocalPosition({0, 236, 0});
     bar.size = {960, 68};
     bar.addImage().color = {40, 30, 24, 200};
     bar.image()->takesPresses = false;
     label(s, &bar, "VideoCountdown", {-120, 0, 0}, {640, 60}, 26, {255, 244, 220, 255});
 
     Object& close = s.createObject("VideoClose", &root);
-    close.localPosition = {400, 236, 0};
+    close.setLocalPosition({400, 236, 0});
     close.size = {140, 52};
     close.addImage().picture.path = "art/ui/btn_small";
     close.addButton().addListener([this] { finish(watched_); });

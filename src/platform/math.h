@@ -41,4 +41,14 @@ struct Quat {
     Quat inverse() const { return {w, -x, -y, -z}; }
 };
 
+// A linear map of space, rows first.
+struct Mat3 {
+    float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    static Mat3 rotation(const Quat& q);
+    static Mat3 diagonal(const Vec3& d);
+    Mat3 operator*(const Mat3& o) const;
+    Vec3 operator*(const Vec3& v) const;
+    Mat3 transposed() const;
+};
+
 }  // namespace tk

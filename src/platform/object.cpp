@@ -60,6 +60,7 @@ void Object::setParent(Object* newParent) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     else scene_->roots_.push_back(this);
+    markWorldStale();
     // Moved from under a hidden parent to a shown one: its components meet
     // their creation hook now, as on any first showing.
     if (!scene_->host().building() && activeInHierarchy()) scene_->runCreateHooks(*this);
@@ -67,51 +68,89 @@ void Object::setParent(Object* newParent) {
 
 // ---- transform ----
 
-Quat Object::rotation() const {
-    Quat local = Quat::fromEuler(localEuler);
-    return parent_ ? parent_->rotation() * local : local;
+void Object::setLocalPosition(const Vec3& p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    markWorldStale();
 }
 
-Vec3 Object::lossyScale() const {
-    Vec3 s = localScale;
+void Object::setLocalEuler(const Vec3& degrees) {
+    if (degrees == localEuler_) return;
+    localEuler_ = degrees;
+    markWorldStale();
+}
+
+void Object::setLocalScale(const Vec3& s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    markWorldStale();
+}
+
+void Object::markWorldStale() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (auto* c : children_) c->markWorldStale();
+}
+
+const Object::WorldTransform& Object::world() const {
+    if (!worldStale_) return world_;
+    const Quat turn = Quat::fromEuler(localEuler_);
+    const Mat3 r = Mat3::rotation(turn);
+    // A zero scale flattens the axis; back from the world it reads as 0.
+    auto inverse = [](float s) { return s != 0 ? 1.0f / s : 0.0f; };
+    const Mat3 toParent = r * Mat3::diagonal(localScale_);
+    const Mat3 fromParent =
+        Mat3::diagonal({inverse(localScale_.x), inverse(localScale_.y), inverse(localScale_.z)}) * r.transposed();
+    WorldTransform& w = world_;
     if (parent_) {
-        Vec3 p = parent_->lossyScale();
-        s = {s.x * p.x, s.y * p.y, s.z * p.z};
+        const WorldTransform& p = parent_->world();
+        w.toWorld = p.toWorld * toParent;
+        w.origin = p.toWorld * localPosition_ + p.origin;
+        w.toLocal = fromParent * p.toLocal;
+        w.localOfWorldOrigin = fromParent * (p.localOfWorldOrigin - localPosition_);
+        w.rotation = p.rotation * turn;
+        w.lossyScale = {localScale_.x * p.lossyScale.x, localScale_.y * p.lossyScale.y,
+                        localScale_.z * p.lossyScale.z};
+    } else {
+        w.toWorld = toParent;
+        w.origin = localPosition_;
+        w.toLocal = fromParent;
+        w.localOfWorldOrigin = fromParent * (Vec3{} - localPosition_);
+        w.rotation = turn;
+        w.lossyScale = localScale_;
     }
-    return s;
+    worldStale_ = false;
+    return w;
 }
 
-// Each level applies its own scale, rotation and offset in turn, so a scaled
-// grandparent stretches along its own axes even under a rotated parent (a
-// single lossy scale would stretch along the wrong axis).
+Vec3 Object::position() const { return world().origin; }
+Quat Object::rotation() const { return world().rotation; }
+Vec3 Object::lossyScale() const { return world().lossyScale; }
+
 Vec3 Object::transformPoint(const Vec3& local) const {
-    Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
-    Vec3 inParent = localPosition + Quat::fromEuler(localEuler).rotate(scaled);
-    return parent_ ? parent_->transformPoint(inParent) : inParent;
+    const WorldTransform& w = world();
+    return w.toWorld * local + w.origin;
 }
 
-Vec3 Object::inverseTransformPoint(const Vec3& world) const {
-    Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
-    Vec3 d = Quat::fromEuler(localEuler).inverse().rotate(inParent - localPosition);
-    auto div = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
-    return {div(d.x, localScale.x), div(d.y, localScale.y), div(d.z, localScale.z)};
+Vec3 Object::inverseTransformPoint(const Vec3& worldPoint) const {
+    const WorldTransform& w = world();
+    return w.toLocal * worldPoint + w.localOfWorldOrigin;
 }
 
-Vec3 Object::position() const {
-    return parent_ ? parent_->transformPoint(localPosition) : localPosition;
+void Object::setPosition(const Vec3& worldPoint) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(worldPoint) : worldPoint);
 }
 
-void Object::setPosition(const Vec3& world) {
-    localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
-}
-
-void Object::setRotation(const Quat& world) {
-    Quat local = parent_ ? parent_->rotation().inverse() * world : world;
-    localEuler = local.toEuler();
+void Object::setRotation(const Quat& worldTurn) {
+    const Quat local = parent_ ? parent_->rotation().inverse() * worldTurn : worldTurn;
+    setLocalEuler(local.toEuler());
 }
 
 void Object::setEulerAngles(const Vec3& worldDegrees) {
-    if (!parent_) { localEuler = worldDegrees; return; }
+    if (!parent_) {
+        setLocalEuler(worldDegrees);
+        return;
+    }
     setRotation(Quat::fromEuler(worldDegrees));
 }
 

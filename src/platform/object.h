@@ -80,23 +80,29 @@ public:
     void setParent(Object* newParent);
 
     // ---- transform (world = canvas pixels, y up; angles in degrees) ----
-    Vec3 localPosition;
-    Vec3 localEuler;
-    Vec3 localScale{1, 1, 1};
+    // The local transform changes only through its setters, so that the
+    // world transform kept for this object and everything below it is
+    // worked out again when, and only when, something above it moved.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Vec3& localEuler() const { return localEuler_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalEuler(const Vec3& degrees);
+    void setLocalScale(const Vec3& s);
     Vec2 size{0, 0};  // of the graphic and collider, before scale
 
     Vec3 position() const;
-    void setPosition(const Vec3& world);
+    void setPosition(const Vec3& worldPoint);
     Quat rotation() const;
     Vec3 eulerAngles() const { return rotation().toEuler(); }
     void setEulerAngles(const Vec3& worldDegrees);
-    void setRotation(const Quat& world);
+    void setRotation(const Quat& worldTurn);
     Vec3 lossyScale() const;
     // Moves along the object's own axes (Translate in self space).
     void translate(const Vec3& local);
     // A point in this object's space to the world and back.
     Vec3 transformPoint(const Vec3& local) const;
-    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 inverseTransformPoint(const Vec3& worldPoint) const;
 
     // ---- parts ----
     Image* image() const { return image_.get(); }
@@ -137,12 +143,34 @@ private:
     Object(Scene* scene, ObjectHandle h) : scene_(scene), handle_(h) {}
     void activationChanged();
 
+    // Local space to the world and back, as one affine map each way: each
+    // level of the chain scales, turns and moves in turn, so a scaled
+    // grandparent stretches along its own axes even under a turned parent,
+    // which no single rotation and scale could say.
+    struct WorldTransform {
+        Mat3 toWorld;
+        Vec3 origin;  // position()
+        Mat3 toLocal;
+        Vec3 localOfWorldOrigin;
+        Quat rotation;
+        Vec3 lossyScale;
+    };
+    const WorldTransform& world() const;
+    // Everything below a stale object is stale too, so marking stops at
+    // the first object that already is.
+    void markWorldStale();
+
     Scene* scene_;
     ObjectHandle handle_;
     bool active_ = true;
     bool destroyRequested_ = false;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
+    Vec3 localPosition_;
+    Vec3 localEuler_;
+    Vec3 localScale_{1, 1, 1};
+    mutable WorldTransform world_;
+    mutable bool worldStale_ = true;
     std::unique_ptr<Image> image_;
     std::unique_ptr<Text> text_;
     std::unique_ptr<Button> button_;

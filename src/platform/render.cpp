@@ -14,54 +14,12 @@ namespace {
 
 constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 
-// The world transform of the objects on the way down the tree, so that
-// each drawn object costs one rotation from Euler angles instead of two
-// walks up its parent chain. The sums are the very ones Object's own
-// position(), rotation() and lossyScale() do, in the same order, so a frame
-// looks the same to the bit.
-struct ChainLink {
-    const Object* object;
-    Quat local;     // from its Euler angles
-    Quat world;     // rotation()
-    Vec3 lossy;     // lossyScale()
-};
-
-class TransformChain {
-public:
-    void clear() { links_.clear(); }
-    void push(const Object& o) {
-        const Quat local = Quat::fromEuler(o.localEuler);
-        if (links_.empty()) {
-            links_.push_back({&o, local, local, o.localScale});
-            return;
-        }
-        const ChainLink& p = links_.back();
-        const Vec3 s = o.localScale;
-        links_.push_back({&o, local, p.world * local, {s.x * p.lossy.x, s.y * p.lossy.y, s.z * p.lossy.z}});
-    }
-    void pop() { links_.pop_back(); }
-    const ChainLink& top() const { return links_.back(); }
-    // position() of the object on top: its parents' transformPoint, innermost first.
-    Vec3 topPosition() const {
-        Vec3 p = links_.back().object->localPosition;
-        for (size_t i = links_.size() - 1; i-- > 0;) {
-            const Object& a = *links_[i].object;
-            const Vec3 scaled{p.x * a.localScale.x, p.y * a.localScale.y, p.z * a.localScale.z};
-            p = a.localPosition + links_[i].local.rotate(scaled);
-        }
-        return p;
-    }
-
-private:
-    std::vector<ChainLink> links_;
-};
-
 // The object's graphic as a screen quad: its world axes projected on the
 // canvas give the angle, the size and any mirroring.
-DrawQuad quadOf(const Object& o, const TransformChain& chain) {
-    Vec3 c = chain.topPosition();
-    Quat r = chain.top().world;
-    Vec3 s = chain.top().lossy;
+DrawQuad quadOf(const Object& o) {
+    const Vec3 c = o.position();
+    const Quat r = o.rotation();
+    const Vec3 s = o.lossyScale();
     Vec3 ax = r.rotate({s.x, 0, 0});
     Vec3 ay = r.rotate({0, s.y, 0});
     float lx = std::sqrt(ax.x * ax.x + ax.y * ax.y);
@@ -76,22 +34,14 @@ DrawQuad quadOf(const Object& o, const TransformChain& chain) {
     return q;
 }
 
-// The chain of the object's parents, root first, as it stands above it.
-void pushParents(const Object& o, TransformChain& chain) {
-    if (!o.parent()) return;
-    pushParents(*o.parent(), chain);
-    chain.push(*o.parent());
-}
-
 Color darker(Color c) {
     return {static_cast<uint8_t>(c.r * 0.8f), static_cast<uint8_t>(c.g * 0.8f), static_cast<uint8_t>(c.b * 0.8f), c.a};
 }
 
-void drawObject(const Object& o, Graphics& g, const Object* skip, TransformChain& chain) {
+void drawObject(const Object& o, Graphics& g, const Object* skip) {
     if (!o.activeSelf() || &o == skip) return;
-    chain.push(o);
     if (o.size.x != 0 && o.size.y != 0) {
-        DrawQuad q = quadOf(o, chain);
+        DrawQuad q = quadOf(o);
         if (const Image* im = o.image(); im && im->drawn) {
             Color tint = (o.button() && o.button()->pressed) ? darker(im->color) : im->color;
             if (im->picture.empty()) g.fillQuad(q, tint);
@@ -103,8 +53,7 @@ void drawObject(const Object& o, Graphics& g, const Object* skip, TransformChain
             else g.drawText(normaliseLineBreaks(t->text), q, t->style);
         }
     }
-    for (auto* c : o.children()) drawObject(*c, g, skip, chain);
-    chain.pop();
+    for (auto* c : o.children()) drawObject(*c, g, skip);
 }
 
 // Draws nothing: folds every call drawScene makes, with all its arguments,
@@ -177,15 +126,9 @@ uint64_t sceneSignature(Scene& scene) {
 
 void drawScene(Scene& scene, Graphics& g) {
     g.beginFrame({250, 240, 220, 255});
-    // Kept from frame to frame: a drawn frame allocates nothing.
-    static thread_local TransformChain chain;
-    chain.clear();
     Object* overlay = scene.overlay();
-    for (auto* r : scene.roots()) drawObject(*r, g, overlay, chain);
-    if (overlay) {
-        pushParents(*overlay, chain);
-        drawObject(*overlay, g, nullptr, chain);
-    }
+    for (auto* r : scene.roots()) drawObject(*r, g, overlay);
+    if (overlay) drawObject(*overlay, g, nullptr);
     g.endFrame();
 }
 

@@ -37,9 +37,9 @@ struct PartSettings {
 // playing sound, requested forces) starts afresh.
 void giveParts(Object& o, const PartSettings& p) {
     o.tag = p.tag;
-    o.localPosition = p.position;
-    o.localEuler = p.euler;
-    o.localScale = p.scale;
+    o.setLocalPosition(p.position);
+    o.setLocalEuler(p.euler);
+    o.setLocalScale(p.scale);
     o.size = p.size;
     if (p.image) o.addImage() = *p.image;
     if (p.text) o.addText() = *p.text;
@@ -249,7 +249,7 @@ Object& cloneTree(Scene& scene, const Object& src, Object* parent, CloneState& s
     for (auto* c : src.children())
         if (!st.copies.count(c)) kids.push_back(c);
     Object& o = scene.createObject(src.name, parent);
-    PartSettings p{src.tag, src.localPosition, src.localEuler, src.localScale, src.size};
+    PartSettings p{src.tag, src.localPosition(), src.localEuler(), src.localScale(), src.size};
     p.image = src.image();
     p.text = src.text();
     p.button = src.button() != nullptr;

@@ -62,9 +62,9 @@ void Animator::update(Object& self, float dt) {
     if (!prev) prev = next;
     if (!next) next = prev;
     float f = (next->t > prev->t) ? (t - prev->t) / (next->t - prev->t) : 0.0f;
-    if (prev->hasPosition && next->hasPosition) target->localPosition = Vec3::lerp(prev->position, next->position, f);
-    if (prev->hasRotation && next->hasRotation) target->localEuler = Vec3::lerp(prev->rotation, next->rotation, f);
-    if (prev->hasScale && next->hasScale) target->localScale = Vec3::lerp(prev->scale, next->scale, f);
+    if (prev->hasPosition && next->hasPosition) target->setLocalPosition(Vec3::lerp(prev->position, next->position, f));
+    if (prev->hasRotation && next->hasRotation) target->setLocalEuler(Vec3::lerp(prev->rotation, next->rotation, f));
+    if (prev->hasScale && next->hasScale) target->setLocalScale(Vec3::lerp(prev->scale, next->scale, f));
     if (prev->hasPicture && target->image()) target->image()->picture.path = prev->picture;
 }
 

@@ -85,10 +85,10 @@ TEST(Level11, EachBridgeEndsTheWalkAtItsOwnPlace) {
         ASSERT_EQ(t.lv->wooden.size(), 2u);
         if (c.bridge) t.layBridge(c.bridge);
         EXPECT_EQ(t.lv->index, c.bridge);
-        EXPECT_LT(t.walker().localPosition.x, -30) << "starts where no outcome fires";
+        EXPECT_LT(t.walker().localPosition().x, -30) << "starts where no outcome fires";
         t.walkUntilItEnds(600);
         EXPECT_FALSE(t.lv->isWalk);
-        const float x = t.walker().localPosition.x;
+        const float x = t.walker().localPosition().x;
         EXPECT_GE(x, c.endsAtOrPast);
         // Stepping two a frame, he ends within one step of the mark.
         if (c.bridge != 1) {
@@ -103,7 +103,7 @@ TEST(Level11, EachBridgeEndsTheWalkAtItsOwnPlace) {
         // No further step once it has ended.
         t.frames(1);
         if (!c.heFalls) {
-            EXPECT_EQ(t.walker().localPosition.x, x);
+            EXPECT_EQ(t.walker().localPosition().x, x);
         }
         t.frames(80);
         EXPECT_FALSE(t.won() || t.lost()) << "the closing delay is 1.5 s";
@@ -121,7 +121,7 @@ TEST(Level11, ARainbowLaidLateStillCounts) {
         ASSERT_NE(t.lv, nullptr);
         t.lv->btnWalk->click();
         t.frames(20);
-        const float x = t.walker().localPosition.x;
+        const float x = t.walker().localPosition().x;
         EXPECT_LT(x, -30);
         t.layBridge(1);
         EXPECT_EQ(t.lv->index, 1);
@@ -129,7 +129,7 @@ TEST(Level11, ARainbowLaidLateStillCounts) {
         t.frames(200);
         EXPECT_EQ(t.lv->playerIndex, 1);
         EXPECT_FALSE(t.lv->isWalk);
-        EXPECT_GE(t.walker().localPosition.x, 116);
+        EXPECT_GE(t.walker().localPosition().x, 116);
         t.frames(100);
         EXPECT_TRUE(t.won());
     }
@@ -179,7 +179,7 @@ TEST(Level11, DroppingsComeOnePerTapAndGo) {
         t.frames(1);
         ++n;
         t.g.e().scene().forEachObject([&](Object& o) {
-            if (o.getComponent<level11_Faeces>()) lowest = std::min(lowest, o.localPosition.y);
+            if (o.getComponent<level11_Faeces>()) lowest = std::min(lowest, o.localPosition().y);
         });
     }
     EXPECT_GE(lowest, -236) << "none is left below the line after its frame";

@@ -38,7 +38,7 @@ TEST(Level12, AGustIsThreePicturesThenOneFrameOfNoChange) {
     Level12Play p;
     ASSERT_TRUE(p.level && p.balloon);
     EXPECT_EQ(p.windShown(), -1);
-    const Vec3 start = p.balloon->localPosition;
+    const Vec3 start = p.balloon->localPosition();
     p.finger(PointerInput::Kind::Down, p.fanCentre());
     // Sixteen frames a second: exact 1/16 s steps land clear of the 0.3,
     // 0.6 and 0.9 bounds, five frames a picture. The sixteenth frame only
@@ -53,8 +53,8 @@ TEST(Level12, AGustIsThreePicturesThenOneFrameOfNoChange) {
     }
     // Each of those frames blew it 0.6 to the left and not up.
     const float frames = static_cast<float>(std::size(expected));
-    EXPECT_NEAR(p.balloon->localPosition.x, start.x - 0.6f * frames, 1e-3);
-    EXPECT_FLOAT_EQ(p.balloon->localPosition.y, start.y);
+    EXPECT_NEAR(p.balloon->localPosition().x, start.x - 0.6f * frames, 1e-3);
+    EXPECT_FLOAT_EQ(p.balloon->localPosition().y, start.y);
 }
 
 TEST(Level12, LettingGoOrSlidingOffCalmsTheWindInThatFrame) {
@@ -70,14 +70,14 @@ TEST(Level12, LettingGoOrSlidingOffCalmsTheWindInThatFrame) {
         p.g.frame(30);
         ASSERT_TRUE(p.level->isClick) << c.name;
         ASSERT_NE(p.windShown(), -1) << c.name;
-        const Vec3 before = p.balloon->localPosition;
+        const Vec3 before = p.balloon->localPosition();
         p.finger(c.kind, p.fanCentre() + c.offset);
         p.g.frame();
         EXPECT_FALSE(p.level->isClick) << c.name;
         EXPECT_EQ(p.windShown(), -1) << c.name;
         EXPECT_EQ(p.level->t, 0.0f) << c.name;
-        EXPECT_FLOAT_EQ(p.balloon->localPosition.x, before.x) << c.name;
-        EXPECT_NEAR(p.balloon->localPosition.y, before.y + 0.6f, 1e-4) << c.name;
+        EXPECT_FLOAT_EQ(p.balloon->localPosition().x, before.x) << c.name;
+        EXPECT_NEAR(p.balloon->localPosition().y, before.y + 0.6f, 1e-4) << c.name;
     }
 }
 
@@ -91,7 +91,7 @@ TEST(Level12, TheEscapeLimitsAreInclusive) {
     for (const Case& c : cases) {
         Level12Play p;
         ASSERT_TRUE(p.level && p.balloon);
-        p.balloon->localPosition = {c.x, c.y, 0};
+        p.balloon->setLocalPosition({c.x, c.y, 0});
         p.level->isClick = c.wind;
         p.g.frame(2);
         EXPECT_EQ(Game::shown(p.g.gm().failObj), c.lost) << c.x << ", " << c.y;
@@ -107,9 +107,9 @@ TEST(Level12, UnderThePauseDialogTheBalloonStillRisesAndEscapes) {
     ASSERT_TRUE(Game::shown(p.g.gm().PauseObj));
     ASSERT_EQ(p.g.timeScale(), 0.0f);
     ASSERT_TRUE(p.g.gameMode());
-    const float y = p.balloon->localPosition.y;
+    const float y = p.balloon->localPosition().y;
     p.g.frame(100);
-    EXPECT_NEAR(p.balloon->localPosition.y, y + 60, 1e-2);
+    EXPECT_NEAR(p.balloon->localPosition().y, y + 60, 1e-2);
     p.g.frame(320);
     EXPECT_TRUE(Game::shown(p.g.gm().failObj));
     EXPECT_FALSE(p.g.gameMode());

@@ -240,7 +240,7 @@ protected:
 
     Object& make(const std::string& name, Vec3 pos = {}, Object* parent = nullptr) {
         Object& o = scene().createObject(name, parent);
-        o.localPosition = pos;
+        o.setLocalPosition(pos);
         return o;
     }
     // A graphic that takes presses.
@@ -291,18 +291,18 @@ class Hierarchy : public EngineTest, public ::testing::WithParamInterface<Hierar
 TEST_P(Hierarchy, WorldPositionAndRotationThroughTheParent) {
     const HierarchyCase& c = GetParam();
     Object& parent = make("Parent", c.parentPos);
-    parent.localEuler = c.parentEuler;
-    parent.localScale = c.parentScale;
+    parent.setLocalEuler(c.parentEuler);
+    parent.setLocalScale(c.parentScale);
     Object& child = make("Child", c.childLocal, &parent);
-    child.localEuler = c.childEuler;
+    child.setLocalEuler(c.childEuler);
 
     expectNear(child.position(), c.wantPos);
     EXPECT_LT(angleGap(child.eulerAngles().z, c.wantAngleZ), 1e-3f) << child.eulerAngles().z;
 
     // Setting the world position back finds the same local position.
-    Vec3 before = child.localPosition;
+    Vec3 before = child.localPosition();
     child.setPosition(child.position());
-    expectNear(child.localPosition, before);
+    expectNear(child.localPosition(), before);
     // A world position set through the parent is read back as set.
     child.setPosition({-40, 75, 0});
     expectNear(child.position(), {-40, 75, 0});
@@ -325,14 +325,78 @@ INSTANTIATE_TEST_SUITE_P(
 // where a rotated parent turns the child's offset onto the other axis.
 TEST_F(EngineTest, ScaleOfAGrandparentAppliesAfterTheParentsRotation) {
     Object& grand = make("Grand", {100, 0, 0});
-    grand.localScale = {1, 3, 1};
+    grand.setLocalScale({1, 3, 1});
     Object& parent = make("Parent", {0, 10, 0}, &grand);
-    parent.localEuler = {0, 0, 90};
+    parent.setLocalEuler({0, 0, 90});
     Object& child = make("Child", {10, 0, 0}, &parent);
     // Parent space: (0,10) + rot90(10,0) = (0,20); grandparent's scale: (0,60).
     expectNear(child.position(), {100, 60, 0});
     child.setPosition({130, 90, 0});
     expectNear(child.position(), {130, 90, 0});
+}
+
+// The world place of a point, worked out afresh up the whole chain from
+// the local transforms, as a check on what the objects keep.
+Vec3 walkedPoint(const Object& o, Vec3 p) {
+    for (const Object* a = &o; a; a = a->parent()) {
+        const Vec3 s = a->localScale();
+        p = a->localPosition() + Quat::fromEuler(a->localEuler()).rotate({p.x * s.x, p.y * s.y, p.z * s.z});
+    }
+    return p;
+}
+
+Quat walkedTurn(const Object& o) {
+    const Quat local = Quat::fromEuler(o.localEuler());
+    return o.parent() ? walkedTurn(*o.parent()) * local : local;
+}
+
+// What an object answers about its place in the world follows every
+// change above it: a kept answer is never a stale one.
+TEST_F(EngineTest, WorldTransformFollowsEveryChangeAboveIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Object& grand, Object& parent, Object& child, Object& other)> change;
+        Vec3 wantChild;
+    };
+    const Case cases[] = {
+        {"nothing", [](Object&, Object&, Object&, Object&) {}, {110, 10, 0}},
+        {"parent moved", [](Object&, Object& p, Object&, Object&) { p.setLocalPosition({0, 20, 0}); }, {110, 20, 0}},
+        {"grandparent moved", [](Object& g, Object&, Object&, Object&) { g.setLocalPosition({200, 0, 0}); },
+         {210, 10, 0}},
+        {"parent turned", [](Object&, Object& p, Object&, Object&) { p.setLocalEuler({0, 0, 90}); }, {100, 20, 0}},
+        {"grandparent scaled", [](Object& g, Object&, Object&, Object&) { g.setLocalScale({2, 3, 1}); },
+         {120, 30, 0}},
+        {"parent placed in the world", [](Object&, Object& p, Object&, Object&) { p.setPosition({50, 50, 0}); },
+         {60, 50, 0}},
+        {"parent turned in the world", [](Object&, Object& p, Object&, Object&) { p.setEulerAngles({0, 0, 180}); },
+         {90, 10, 0}},
+        {"child to the top", [](Object&, Object&, Object& c, Object&) { c.setParent(nullptr); }, {10, 0, 0}},
+        {"child under another", [](Object&, Object&, Object& c, Object& o) { c.setParent(&o); }, {290, 300, 0}},
+        {"parent under another", [](Object&, Object& p, Object&, Object& o) { p.setParent(&o); }, {290, 290, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object& grand = make("Grand", {100, 0, 0});
+        Object& parent = make("Parent", {0, 10, 0}, &grand);
+        Object& child = make("Child", {10, 0, 0}, &parent);
+        Object& leaf = make("Leaf", {0, 5, 0}, &child);
+        Object& other = make("Other", {300, 300, 0});
+        other.setLocalEuler({0, 0, 180});
+        // Asked once before the change, so that a kept answer exists.
+        expectNear(leaf.position(), {110, 15, 0});
+        c.change(grand, parent, child, other);
+        expectNear(child.position(), c.wantChild);
+        for (Object* o : {&parent, &child, &leaf}) {
+            SCOPED_TRACE(o->name);
+            expectNear(o->position(), walkedPoint(*o, {}));
+            expectNear(o->transformPoint({3, -4, 0}), walkedPoint(*o, {3, -4, 0}));
+            expectNear(o->inverseTransformPoint(walkedPoint(*o, {3, -4, 0})), {3, -4, 0});
+            expectNear(o->rotation().rotate({1, 0, 0}), walkedTurn(*o).rotate({1, 0, 0}));
+            expectNear(o->rotation().rotate({0, 1, 0}), walkedTurn(*o).rotate({0, 1, 0}));
+        }
+        for (Object* o : {&grand, &other}) scene().destroy(o);
+        scene().flushDestroyed();
+    }
 }
 
 TEST_F(EngineTest, EulerAnglesInDegreesRoundTrip) {
@@ -345,11 +409,11 @@ TEST_F(EngineTest, EulerAnglesInDegreesRoundTrip) {
         {{45, 60, 75}, {45, 60, 75}}, {{0, 180, 30}, {0, 180, 30}},
     };
     Object& parent = make("Parent");
-    parent.localEuler = {0, 0, 40};
+    parent.setLocalEuler({0, 0, 40});
     Object& child = make("Child", {}, &parent);
     for (const Case& c : cases) {
         for (Object* o : {&parent, &child}) {
-            Vec3 keep = parent.localEuler;
+            Vec3 keep = parent.localEuler();
             o->setEulerAngles(c.set);
             Vec3 got = o->eulerAngles();
             EXPECT_LT(angleGap(got.x, c.want.x), 2e-3f) << o->name << " " << got.x;
@@ -357,7 +421,7 @@ TEST_F(EngineTest, EulerAnglesInDegreesRoundTrip) {
             EXPECT_LT(angleGap(got.z, c.want.z), 2e-3f) << o->name << " " << got.z;
             EXPECT_GE(got.z, 0.0f);
             EXPECT_LT(got.z, 360.0f);
-            if (o == &parent) parent.localEuler = keep;
+            if (o == &parent) parent.setLocalEuler(keep);
         }
     }
     // Straight up or down (x = 90) the angles are not unique: the rotation is.
@@ -379,9 +443,9 @@ class Translate : public EngineTest, public ::testing::WithParamInterface<Transl
 TEST_P(Translate, AlongTheObjectsOwnAxes) {
     const TranslateCase& c = GetParam();
     Object& parent = make("Parent", {200, 100, 0});
-    parent.localEuler = c.parentEuler;
+    parent.setLocalEuler(c.parentEuler);
     Object& o = make("Mover", {}, &parent);
-    o.localEuler = c.euler;
+    o.setLocalEuler(c.euler);
     Vec3 start = o.position();
     o.translate(c.move);
     expectNear(o.position() - start, c.want);
@@ -718,18 +782,18 @@ INSTANTIATE_TEST_SUITE_P(
                     o.image()->takesPresses = false;
                 },
                 "Under:down0"},
-        HitCase{"MovedAway", [](Object& o) { o.localPosition = {400, 400, 0}; }, "Under:down0"},
-        HitCase{"Rotated45StillCoversTheCentre", [](Object& o) { o.localEuler = {0, 0, 45}; }, "Over:down0"},
+        HitCase{"MovedAway", [](Object& o) { o.setLocalPosition({400, 400, 0}); }, "Under:down0"},
+        HitCase{"Rotated45StillCoversTheCentre", [](Object& o) { o.setLocalEuler({0, 0, 45}); }, "Over:down0"},
         HitCase{"ScaledDownMissesThePoint",
                 [](Object& o) {
-                    o.localScale = {0.1f, 0.1f, 1};
+                    o.setLocalScale({0.1f, 0.1f, 1});
                 },
                 "Under:down0"},
         HitCase{"ChildOfTheUnderOneIsDrawnAboveIt",
                 [](Object& o) {
                     // As Under's child it is drawn, and hit, above Under.
                     o.setParent(o.scene().roots().front());
-                    o.localPosition = {10, 0, 0};
+                    o.setLocalPosition({10, 0, 0});
                 },
                 "Over:down0"}),
     [](const auto& i) { return std::string(i.param.name); });
@@ -1199,7 +1263,7 @@ TEST_F(EngineTest, AForceActsForOneStep) {
 TEST_F(EngineTest, AMirroredBodyKeepsItsOrientation) {
     Object& o = make("Fish", {300, 300, 0});
     o.size = {40, 20};
-    o.localEuler = {0, 180, 0};
+    o.setLocalEuler({0, 180, 0});
     o.addCollider().trigger = false;
     o.addBody().gravityScale = 1;
     step(20);
@@ -1344,7 +1408,7 @@ TEST_F(EngineTest, InstantiateWithoutAPlaceKeepsTheTemplatesLocalTransform) {
     Object& holder = make("Holder", {100, 100, 0});
     Object* root = e.instantiate(def, &holder);
     ASSERT_NE(root, nullptr);
-    expectNear(root->localPosition, {10, 20, 0});
+    expectNear(root->localPosition(), {10, 20, 0});
     expectNear(root->position(), {110, 120, 0});
 }
 
@@ -1469,7 +1533,7 @@ protected:
     }
     Object& pic(const std::string& name, Vec3 pos, Object* parent = nullptr) {
         Object& o = drawn->scene().createObject(name, parent);
-        o.localPosition = pos;
+        o.setLocalPosition(pos);
         o.size = {20, 10};
         o.addImage().picture.path = name;
         return o;
@@ -1514,15 +1578,15 @@ TEST_F(DrawTest, OnlyAChangeOnTheScreenDrawsAgain) {
     words.addText().text = "3";
     EXPECT_TRUE(drawn->drawIfChanged()) << "the first frame";
     EXPECT_FALSE(drawn->drawIfChanged());
-    hidden.localPosition.x += 50;
+    hidden.setLocalPosition(hidden.localPosition() + Vec3{50, 0, 0});
     EXPECT_FALSE(drawn->drawIfChanged()) << "a hidden object moved";
     const struct {
         const char* what;
         std::function<void()> change;
     } changes[] = {
-        {"moved", [&] { a.localPosition.x += 1; }},
-        {"turned", [&] { a.localEuler.z = 10; }},
-        {"scaled", [&] { a.localScale.y = 2; }},
+        {"moved", [&] { a.setLocalPosition(a.localPosition() + Vec3{1, 0, 0}); }},
+        {"turned", [&] { a.setLocalEuler({a.localEuler().x, a.localEuler().y, 10}); }},
+        {"scaled", [&] { a.setLocalScale({a.localScale().x, 2, a.localScale().z}); }},
         {"tinted", [&] { a.image()->color.a = 128; }},
         {"another picture", [&] { a.image()->picture.path = "B"; }},
         {"strip offset", [&] { a.image()->uvOffset.x = 0.5f; }},
@@ -1543,8 +1607,8 @@ TEST_F(DrawTest, OnlyAChangeOnTheScreenDrawsAgain) {
 
 TEST_F(DrawTest, QuadsFollowRotationScaleAndStripOffsets) {
     Object& o = pic("Strip", {200, 100, 0});
-    o.localEuler = {0, 0, 30};
-    o.localScale = {2, 3, 1};
+    o.setLocalEuler({0, 0, 30});
+    o.setLocalScale({2, 3, 1});
     o.image()->uvOffset = {0.5f, 0};
     Object& btn = pic("Btn", {400, 100, 0});
     btn.addButton().pressed = true;
@@ -1588,28 +1652,28 @@ TEST_F(EngineTest, ABooleanParameterPicksTheKeyframedClipWhichRestarts) {
     an.setBool("open", true);
     frames(1, 0.1f);  // switches: the clip starts at its beginning
     EXPECT_EQ(an.currentClip(), 1);
-    expectNear(o.localPosition, {0, 0, 0});
+    expectNear(o.localPosition(), {0, 0, 0});
     frames(5, 0.1f);
-    expectNear(o.localPosition, {50, 20, 0}, 1e-2f);
+    expectNear(o.localPosition(), {50, 20, 0}, 1e-2f);
     EXPECT_EQ(o.image()->picture.path, "opening");
     frames(6, 0.1f);
-    expectNear(o.localPosition, {100, 40, 0}, 1e-2f);
+    expectNear(o.localPosition(), {100, 40, 0}, 1e-2f);
     EXPECT_EQ(o.image()->picture.path, "open");
     frames(3, 0.1f);
-    expectNear(o.localPosition, {100, 40, 0}, 1e-2f);  // a clip that does not loop holds its end
+    expectNear(o.localPosition(), {100, 40, 0}, 1e-2f);  // a clip that does not loop holds its end
 
     an.setBool("open", false);
     frames(1, 0.1f);
     EXPECT_EQ(an.currentClip(), 0);
-    expectNear(o.localPosition, {0, 0, 0});
+    expectNear(o.localPosition(), {0, 0, 0});
     an.setBool("open", true);
     frames(3, 0.1f);
-    expectNear(o.localPosition, {20, 8, 0}, 1e-2f);  // restarted from its beginning
+    expectNear(o.localPosition(), {20, 8, 0}, 1e-2f);  // restarted from its beginning
 
     // A hidden object's animator stands still.
     o.setActive(false);
     frames(3, 0.1f);
-    expectNear(o.localPosition, {20, 8, 0}, 1e-2f);
+    expectNear(o.localPosition(), {20, 8, 0}, 1e-2f);
 }
 
 TEST_F(EngineTest, ALoopingClipWrapsAround) {
@@ -1626,7 +1690,7 @@ TEST_F(EngineTest, ALoopingClipWrapsAround) {
     an.clips = {spin};
     frames(1, 0.1f);
     frames(13, 0.1f);  // 1.3 s into the clip
-    EXPECT_NEAR(o.localEuler.z, 108, 0.1f);
+    EXPECT_NEAR(o.localEuler().z, 108, 0.1f);
 }
 
 // ---- the video service --------------------------------------------------------------

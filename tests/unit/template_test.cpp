@@ -349,9 +349,9 @@ TEST_F(TemplateBuild, ObjectsPartsComponentsAndFields) {
 
     Object* bench = root->findChild("Bench");
     EXPECT_EQ(bench->tag, "Tri");
-    EXPECT_EQ(bench->localPosition, Vec3(-100, 0, 0));
-    EXPECT_EQ(bench->localEuler, Vec3(0, 0, 15));
-    EXPECT_EQ(bench->localScale, Vec3(2, 1, 1));
+    EXPECT_EQ(bench->localPosition(), Vec3(-100, 0, 0));
+    EXPECT_EQ(bench->localEuler(), Vec3(0, 0, 15));
+    EXPECT_EQ(bench->localScale(), Vec3(2, 1, 1));
     EXPECT_EQ(bench->size.x, 50);
     ASSERT_TRUE(bench->collider() && bench->body());
     EXPECT_TRUE(bench->collider()->trigger);
