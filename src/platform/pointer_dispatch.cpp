@@ -88,6 +88,13 @@ bool inChain(const std::vector<ObjectHandle>& chain, const ObjectHandle& h) {
     return std::find(chain.begin(), chain.end(), h) != chain.end();
 }
 
+// A button's own click sound starts before its listeners run: they may
+// hide or destroy the button, and the player still hears the press.
+void clickButton(Object& btn) {
+    if (Sound* s = btn.sound(); s && s->playOnClick) s->play();
+    btn.button()->click();
+}
+
 }  // namespace
 
 void Engine::dispatchPointers() {
@@ -129,7 +136,7 @@ void Engine::dispatchPointers() {
             Object* btn = f.pressButton.get();
             if (btn && btn->button()) {
                 btn->button()->pressed = false;
-                if (btn->activeInHierarchy() && inChain(chainOf(hit), btn->handle())) btn->button()->click();
+                if (btn->activeInHierarchy() && inChain(chainOf(hit), btn->handle())) clickButton(*btn);
             }
             updateHover({});
             fingers_.erase(ev.finger);

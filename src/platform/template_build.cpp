@@ -66,6 +66,7 @@ void giveParts(Object& o, const PartSettings& p) {
         s.loop = p.sound->loop;
         s.volume = p.sound->volume;
         s.music = p.sound->music;
+        s.playOnClick = p.sound->playOnClick;
     }
     if (p.clips) o.addAnimator().clips = *p.clips;
 }
@@ -114,6 +115,7 @@ void applyParts(Object& o, const NodeDef& n) {
         sound.loop = n.sound->loop;
         sound.volume = n.sound->volume;
         sound.music = n.sound->music;
+        sound.playOnClick = n.sound->playOnClick;
         p.sound = &sound;
     }
     if (n.animator) p.clips = &*n.animator;

@@ -162,6 +162,7 @@ SoundDef parseSound(const json& j, const std::string& w) {
         else if (k == "loop") d.loop = boolean(v, w, "loop");
         else if (k == "volume") d.volume = number(v, w, "volume");
         else if (k == "playOnCreate") d.playOnCreate = boolean(v, w, "playOnCreate");
+        else if (k == "playOnClick") d.playOnClick = boolean(v, w, "playOnClick");
         else if (k == "music") d.music = boolean(v, w, "music");
         else return false;
         return true;

@@ -44,6 +44,7 @@ struct SoundDef {
     bool loop = false;
     float volume = 1;
     bool playOnCreate = false;
+    bool playOnClick = false;
     bool music = false;
 };
 

@@ -56,6 +56,7 @@ public:
     bool loop = false;
     float volume = 1.0f;
     bool music = false;         // follows the music switch, not the effects one
+    bool playOnClick = false;   // started by a click on its object's button
     void play();
     void stop();
     bool isPlaying() const { return playing_; }

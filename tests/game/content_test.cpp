@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/component_table.h"
 #include "core/levelCatalogue.h"
@@ -154,6 +156,41 @@ TEST(Content, EverySoundPatchIsPlayed) {
     for (auto& e : fs::directory_iterator(kContent + "/sounds")) {
         const std::string clip = "\"sounds/" + e.path().stem().string() + "\"";
         EXPECT_NE(templates.find(clip), std::string::npos) << clip << " is played by no template";
+    }
+}
+
+// A sound on a button is the button's click sound, started by the click
+// itself, unless a component takes it as one of its sound sources (aud...)
+// and plays it in code. Neither means the player never hears it.
+void expectButtonSoundsPlay(const nlohmann::json& node, const std::set<std::string>& playedByCode,
+                            const std::string& file) {
+    if (!node.is_object()) return;
+    const auto sound = node.find("sound");
+    if (sound != node.end() && node.value("button", false)) {
+        const std::string name = node.value("name", "");
+        EXPECT_TRUE(sound->value("playOnClick", false) || playedByCode.count(name))
+            << file << ": the sound of button '" << name << "' is never played";
+    }
+    if (auto kids = node.find("children"); kids != node.end())
+        for (auto& kid : *kids) expectButtonSoundsPlay(kid, playedByCode, file);
+}
+
+void collectSoundSources(const nlohmann::json& node, std::set<std::string>& out) {
+    if (!node.is_object()) return;
+    if (auto comps = node.find("components"); comps != node.end())
+        for (auto& comp : *comps)
+            for (auto& [field, value] : comp.items())
+                if (field.rfind("aud", 0) == 0 && value.is_string()) out.insert(value.get<std::string>());
+    if (auto kids = node.find("children"); kids != node.end())
+        for (auto& kid : *kids) collectSoundSources(kid, out);
+}
+
+TEST(Content, EveryButtonSoundIsHeard) {
+    for (auto& path : templatePaths()) {
+        const auto doc = nlohmann::json::parse(fileText(kContent + "/" + path + ".json"));
+        std::set<std::string> playedByCode;
+        collectSoundSources(doc["root"], playedByCode);
+        expectButtonSoundsPlay(doc["root"], playedByCode, path);
     }
 }
 

@@ -862,6 +862,9 @@ TEST_P(ButtonClick, IsAPressAndAReleaseOnTheSameButton) {
     int clicks = 0, otherClicks = 0;
     Object& btn = graphic("Btn", {200, 200, 0}, {100, 60});
     btn.addButton().addListener([&] { ++clicks; });
+    Sound& clickSound = btn.addSound();
+    clickSound.clip = "sounds/click";
+    clickSound.playOnClick = true;
     Object& label = make("Label", {}, &btn);  // a label child does not take presses
     label.size = {100, 60};
     label.addText().text = "按我";
@@ -877,6 +880,7 @@ TEST_P(ButtonClick, IsAPressAndAReleaseOnTheSameButton) {
     }
     EXPECT_FALSE(btn.button()->pressed);
     EXPECT_EQ(clicks, GetParam().wantClicks);
+    EXPECT_EQ(clickSound.startCount(), GetParam().wantClicks) << "its own click sound, once a click";
     EXPECT_EQ(otherClicks, 0);
 }
 
@@ -890,6 +894,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"PressedElsewhere", {{'d', {400, 400}}, {'m', {200, 200}}, {'u', {200, 200}}}, 0},
                       ClickCase{"PressedOnAnother", {{'d', {500, 200}}, {'m', {200, 200}}, {'u', {200, 200}}}, 0}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A button's sound is its click sound only when the template says so;
+// otherwise the level's code plays it. Copies keep the choice, and a
+// listener that hides the button does not silence the press.
+TEST_F(EngineTest, AButtonPlaysItsOwnSoundOnClickOnlyWhenToldTo) {
+    TemplateDef def = parse(R"({"format": 1, "root": {"name": "Row", "children": [
+        {"name": "Loud", "position": [-100, 0], "size": [80, 60], "image": {}, "button": true,
+         "sound": {"clip": "sounds/click", "playOnClick": true}},
+        {"name": "Quiet", "position": [100, 0], "size": [80, 60], "image": {}, "button": true,
+         "sound": {"clip": "sounds/click"}}
+    ]}})");
+    Object* row = e.instantiate(def, nullptr, {480, 270, 0}, {});
+    ASSERT_TRUE(row);
+    Object* copy = e.copyObject(*row, nullptr, {480, 100, 0}, {});
+    Object* loud = row->findChild("Loud");
+    loud->button()->addListener([&] { loud->setActive(false); });
+
+    click(380, 270);
+    click(580, 270);
+    click(380, 100);
+    click(580, 100);
+    EXPECT_EQ(loud->sound()->startCount(), 1);
+    EXPECT_EQ(row->findChild("Quiet")->sound()->startCount(), 0);
+    EXPECT_EQ(copy->findChild("Loud")->sound()->startCount(), 1);
+    EXPECT_EQ(copy->findChild("Quiet")->sound()->startCount(), 0);
+}
 
 TEST_F(EngineTest, RemovingAllListenersInsideAListenerIsSafe) {
     Object& btn = graphic("Btn", {200, 200, 0}, {100, 60});
