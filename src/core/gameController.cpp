@@ -69,6 +69,10 @@ void gameController::onCreate() {
         return Value::string(currentMode == GameMode::game ? "game" : "menu");
     });
     e.setProbe("purse", [] { return Value::number(instance ? instance->coin : 0); });
+    // The level being played, counted from 1; 0 outside the levels.
+    e.setProbe("playing", [] {
+        return Value::number(instance && currentMode == GameMode::game ? instance->level + 1 : 0);
+    });
     // Read after every event by the monkey: "" while the purse is sound.
     e.setProbe("faultPurse", [&e] { return Value::string(purseFault(e.store())); });
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,12 @@ public:
                 if (!start()) return failed("the game did not start");
             }
             oneEvent();
+            notePlaying();
             if (std::string why = fault(); !why.empty()) return failed(why);
         }
-        std::printf("monkey: seed %llu: %ld events, %d starts, %llu frames, 0 failures\n",
-                    static_cast<unsigned long long>(seed_), events_, starts_, static_cast<unsigned long long>(frames_));
+        std::printf("monkey: seed %llu: %ld events, %d starts, %llu frames, %zu levels played, 0 failures\n",
+                    static_cast<unsigned long long>(seed_), events_, starts_, static_cast<unsigned long long>(frames_),
+                    played_.size());
         return 0;
     }
 
@@ -265,6 +268,15 @@ private:
     }
 
     // ---- the checks ----
+    // Which levels the roaming reached, from the game's "playing" probe.
+    void notePlaying() {
+        const auto& probes = engine_->probes();
+        const auto it = probes.find("playing");
+        if (it == probes.end()) return;
+        const Value v = it->second();
+        if (v.kind == Value::Kind::Number && v.n > 0) played_.insert(static_cast<int>(v.n));
+    }
+
     std::string fault() {
         for (const auto& [name, read] : engine_->probes()) {
             if (name.rfind("fault", 0) != 0) continue;
@@ -299,6 +311,7 @@ private:
     const MakeEngine& make_;
     std::mt19937_64 rng_;
     float dt_;
+    std::set<int> played_;
     std::string storeFile_, replayFile_;
     bool ownStore_ = false;
     std::ofstream replay_;
