@@ -1,9 +1,11 @@
 // The real main scene against what the controller and the panels expect of
 // it: every reference wired, each control inside the dialog it belongs to,
 // the state as loaded, and one road from the splash into a level and back.
+#include <algorithm>
 #include <filesystem>
 
 #include "core_fixture.h"
+#include "platform/sdl/sdl_driver.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -250,3 +252,46 @@ TEST(MainScene, AStillScreenIsNotDrawnAgainAndTheGameKeepsItsSchedule) {
 }
 
 }  // namespace
+
+// The start reads what its first screen shows and nothing else: the first
+// frame is drawn before anything of a screen not yet shown is read. Each
+// screen's pictures are read when it is first shown, once for the run.
+TEST(MainScene, TheFirstFrameIsDrawnBeforeAnyOtherScreenIsRead) {
+    if (!haveMainScene()) GTEST_SKIP() << "content/main.json not written yet";
+    LogCapture log;
+    auto pictures = std::make_shared<OverlayReader>();
+    Game::Options o = realScene();
+    o.graphics = [pictures] { return sdl::makeOffscreenGraphics(pictures, kContent, ""); };
+    Game g(o);
+    ASSERT_TRUE(g.loaded);
+    auto drawnFrame = [&] {
+        g.frame();
+        g.e().draw();
+    };
+    auto reads = [&](const std::string& file) {
+        return std::count(pictures->asked.begin(), pictures->asked.end(), file);
+    };
+    auto anyRead = [](const OverlayReader& r, const std::string& part) {
+        return std::any_of(r.asked.begin(), r.asked.end(),
+                           [&](const std::string& a) { return a.find(part) != std::string::npos; });
+    };
+
+    drawnFrame();
+    EXPECT_EQ(reads("art/ui/bg_start.svg"), 1);
+    for (const char* later : {"art/ui/bg_menu.svg", "art/ui/bg_select.svg"}) EXPECT_EQ(reads(later), 0) << later;
+    EXPECT_FALSE(anyRead(*pictures, "art/level")) << "a level's picture before the first frame";
+    EXPECT_FALSE(anyRead(*g.reader, "Level/")) << "a level's template before the first frame";
+    EXPECT_FALSE(anyRead(*g.reader, "sounds/")) << "a sound before the first frame";
+
+    while (!Game::shown(g.ui().menuPanel) && g.e().time().frameCount < 400) drawnFrame();
+    for (int i = 0; i < 30; ++i) drawnFrame();
+    EXPECT_EQ(reads("art/ui/bg_menu.svg"), 1);
+    EXPECT_EQ(reads("art/ui/bg_select.svg"), 0);
+    g.menu().btnPlay->click();
+    for (int i = 0; i < 30; ++i) drawnFrame();
+    g.back();
+    for (int i = 0; i < 30; ++i) drawnFrame();
+    EXPECT_EQ(reads("art/ui/bg_select.svg"), 1);
+    EXPECT_EQ(reads("art/ui/bg_menu.svg"), 1) << "the menu shown again is not read again";
+    EXPECT_EQ(reads("art/ui/bg_start.svg"), 1);
+}

@@ -349,7 +349,8 @@ TEST_F(SdlGraphicsTest, WindowShotIsTheCanvasWithoutBars) {
     ASSERT_NE(r, nullptr) << SDL_GetError();
     SDL_RenderSetLogicalSize(r, 960, 540);
     {
-        auto gfx = tk::sdl::makeWindowGraphics(r, tk::sdl::makeReader(), dir_, "");
+        auto gfx = tk::sdl::makeWindowGraphics(win, tk::sdl::makeReader(), dir_, "");
+        gfx->attach(r);
         const std::string path = shotPath("window");
         gfx->beginFrame({10, 200, 10, 255});
         gfx->fillQuad({20, 20, 40, 40, 0}, {200, 0, 0, 255});
@@ -369,3 +370,47 @@ TEST_F(SdlGraphicsTest, WindowShotIsTheCanvasWithoutBars) {
 }
 
 }  // namespace
+
+// A window's drawer is made before its renderer: the frame drawn then shows
+// nothing but sets its pictures rasterising, a missing or damaged picture
+// is told of then, once, and the first frame after attach() draws what a
+// drawer with a renderer from the start draws.
+TEST_F(SdlGraphicsTest, WindowFrameBeforeTheRendererReadiesTheFirstFrame) {
+    SDL_Window* win = SDL_CreateWindow("t", 0, 0, 960, 540, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(win, nullptr) << SDL_GetError();
+    SDL_Renderer* r = nullptr;
+    {
+        auto gfx = tk::sdl::makeWindowGraphics(win, tk::sdl::makeReader(), dir_, "");
+        auto frame = [&] {
+            gfx->beginFrame(kWhite);
+            const bool strip = gfx->drawPicture("pics/strip", {480, 270, 400, 200, 0}, kWhite, kNoOffset, kWhole);
+            const bool missing = gfx->drawPicture("pics/none", {100, 100, 50, 50, 0}, kWhite, kNoOffset, kWhole);
+            const bool broken = gfx->drawPicture("pics/broken", {100, 100, 50, 50, 0}, kWhite, kNoOffset, kWhole);
+            gfx->endFrame();
+            return std::vector<bool>{strip, missing, broken};
+        };
+        EXPECT_EQ(frame(), (std::vector<bool>{true, false, false}));
+        ASSERT_EQ(log_.size(), 2u);
+        EXPECT_NE(log_[0].find("pics/none"), std::string::npos) << log_[0];
+        EXPECT_NE(log_[1].find("pics/broken"), std::string::npos) << log_[1];
+
+        r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(r, nullptr) << SDL_GetError();
+        SDL_RenderSetLogicalSize(r, 960, 540);
+        gfx->attach(r);
+        const std::string path = shotPath("window_ahead");
+        ASSERT_TRUE(gfx->savePng(path));  // taken at the end of the next frame
+        EXPECT_EQ(frame(), (std::vector<bool>{true, false, false}));
+        EXPECT_EQ(log_.size(), 2u);
+        Shot shot(path);
+        ASSERT_TRUE(shot.ok());
+        // Rasterised at the drawn size: sharp halves, not a stretched 20x10.
+        EXPECT_TRUE(near(shot.at(290, 270), {255, 0, 0})) << shot.at(290, 270);
+        EXPECT_TRUE(near(shot.at(670, 270), {0, 0, 255})) << shot.at(670, 270);
+        EXPECT_TRUE(near(shot.at(477, 270), {255, 0, 0}, 30)) << shot.at(477, 270);
+        EXPECT_TRUE(near(shot.at(483, 270), {0, 0, 255}, 30)) << shot.at(483, 270);
+        EXPECT_TRUE(near(shot.at(50, 50), {255, 255, 255})) << shot.at(50, 50);
+    }
+    if (r) SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+}

@@ -20,10 +20,14 @@ constexpr int kChannels = 32;
 constexpr int kChannelBits = 5;  // a handle carries its channel in the low bits
 constexpr float kMusicFadeSeconds = 0.6f;
 
-class SdlAudio : public Audio {
+class SdlAudio : public DeviceAudio {
 public:
     SdlAudio(std::shared_ptr<FileReader> reader, std::string contentDir)
-        : reader_(std::move(reader)), contentDir_(std::move(contentDir)) {
+        : reader_(std::move(reader)), contentDir_(std::move(contentDir)) {}
+
+    void openDevice() override {
+        if (tried_) return;
+        tried_ = true;
         if (!SDL_WasInit(SDL_INIT_AUDIO)) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 logLine(std::string("sound off: no audio (") + SDL_GetError() + ")");
@@ -32,7 +36,10 @@ public:
             ownsSubsystem_ = true;
         }
         Mix_Init(MIX_INIT_OGG);  // without it OGG files fail to load; WAV still works
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // Every clip of ours is mono: mixed in mono, a decoded clip takes
+        // half the memory, and SDL spreads the mix over the speakers just as
+        // the mixer would have spread each clip.
+        if (Mix_OpenAudioDevice(44100, MIX_DEFAULT_FORMAT, 1, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
             logLine(std::string("sound off: no audio device (") + Mix_GetError() + ")");
             return;
         }
@@ -48,7 +55,7 @@ public:
                 if (chunk) Mix_FreeChunk(chunk);
             Mix_CloseAudio();
         }
-        Mix_Quit();
+        if (tried_) Mix_Quit();
         if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -56,6 +63,7 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     int play(const std::string& resourcePath, bool loop, float volume, SoundGroup group) override {
+        openDevice();
         if (!open_) return -1;
         Mix_Chunk* chunk = load(resourcePath);
         if (!chunk) return -1;
@@ -161,7 +169,7 @@ private:
     std::shared_ptr<FileReader> reader_;
     std::string contentDir_;
     bool ownsSubsystem_ = false;
-    bool open_ = false;
+    bool tried_ = false, open_ = false;
     int serial_ = 0;
     std::vector<int> channelHandle_;
     ChannelSound channels_[kChannels];
@@ -171,7 +179,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Audio> makeAudio(std::shared_ptr<FileReader> reader, const std::string& contentDir) {
+std::unique_ptr<DeviceAudio> makeAudio(std::shared_ptr<FileReader> reader, const std::string& contentDir) {
     return std::make_unique<SdlAudio>(std::move(reader), contentDir);
 }
 

@@ -7,9 +7,15 @@
 
 namespace tk::sdl {
 
-// Opens the audio device (initialising SDL's audio subsystem if needed).
-// When no device opens, the result plays nothing and has said so once in
-// the log.
-std::unique_ptr<Audio> makeAudio(std::shared_ptr<FileReader> reader, const std::string& contentDir);
+// The device (and SDL's audio subsystem, if needed) opens at openDevice()
+// or at the first sound, whichever comes first: opening it costs the start
+// several milliseconds that the first frame need not wait for. When no
+// device opens, it plays nothing and has said so once in the log.
+class DeviceAudio : public Audio {
+public:
+    virtual void openDevice() = 0;
+};
+
+std::unique_ptr<DeviceAudio> makeAudio(std::shared_ptr<FileReader> reader, const std::string& contentDir);
 
 }  // namespace tk::sdl

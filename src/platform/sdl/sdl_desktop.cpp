@@ -24,10 +24,9 @@ std::string DesktopWindow::defaultSettingsFile() {
     return path;
 }
 
-void DesktopWindow::prepare(FileReader& reader, const std::string& contentDir) {
+void DesktopWindow::prepare() {
     SDL_SetWindowMinimumSize(window_, kMinW, kMinH);
     SDL_ShowCursor(SDL_ENABLE);
-    setIcon(reader, contentDir);
     fullscreen_ = settings_.getInt(kFullscreen) == 1;
     if (fullscreen_) applyFullscreen();
 }

@@ -20,8 +20,11 @@ public:
 
     // settingsFile empty: the window starts as a window and nothing is kept.
     DesktopWindow(SDL_Window* window, std::string settingsFile);
-    // Icon, minimum size, cursor, and the fullscreen state last chosen.
-    void prepare(FileReader& reader, const std::string& contentDir);
+    // Minimum size, cursor, and the fullscreen state last chosen.
+    void prepare();
+    // The icon is rasterised from its SVG: the window shows it once its
+    // first frame is up rather than wait for it.
+    void setIcon(FileReader& reader, const std::string& contentDir);
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
 
@@ -30,7 +33,6 @@ public:
 
 private:
     void applyFullscreen();
-    void setIcon(FileReader& reader, const std::string& contentDir);
 
     SDL_Window* window_;
     SettingsStore settings_;

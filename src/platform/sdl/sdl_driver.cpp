@@ -372,37 +372,49 @@ void reportFirstPresent() {
 
 const char* const kHeadlessHint = "to play without a display, run headless: tricks --headless --script FILE";
 
-}  // namespace
-
-int runWindow(const WindowOptions& opts, const MakeEngine& make) {
-    installLogTerminal(opts.android);
+void setWindowHints() {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");         // we pace ourselves, see below
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");         // we pace ourselves, see playFrames()
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // no touches made up from the mouse
+    // SDL's software renderer would show each frame through an OpenGL
+    // texture: starting OpenGL only to copy finished pixels costs the start
+    // some 100 ms and the game some 90 MB, and the window's own surface
+    // shows the same pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// SDL started and the window made, not shown yet, on a real display; null
+// (logged, SDL shut down again) when there is none. A renderer that draws
+// with OpenGL makes the window again with OpenGL in it: a window shown
+// before that would come and go.
+SDL_Window* openWindow(const WindowOptions& opts) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logLine(std::string("cannot start SDL: ") + SDL_GetError() + "; " + kHeadlessHint);
-        return 1;
+        return nullptr;
     }
     if (!onRealDisplay()) {
         const char* driver = SDL_GetCurrentVideoDriver();
         logLine(std::string("no display to open a window on (SDL video driver '") + (driver ? driver : "none") +
                 "'); " + kHeadlessHint);
         SDL_Quit();
-        return 1;
+        return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        logLine(std::string("sound off: no audio (") + SDL_GetError() + ")");
-
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (opts.android) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           Graphics::kCanvasW, Graphics::kCanvasH, flags);
     if (!window) {
         logLine(std::string("cannot open a window: ") + SDL_GetError());
         SDL_Quit();
-        return 1;
+        return nullptr;
     }
+    SDL_StopTextInput();
+    return window;
+}
+
+// Null, logged, when the window cannot be drawn at all.
+SDL_Renderer* createRenderer(SDL_Window* window) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) {
         logLine(std::string("no accelerated renderer, drawing in software (") + SDL_GetError() + ")");
@@ -410,74 +422,103 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     }
     if (!renderer) {
         logLine(std::string("cannot draw: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
+        return nullptr;
     }
     // Uniform scale with letterboxing: the game is the same on every screen.
     SDL_RenderSetLogicalSize(renderer, Graphics::kCanvasW, Graphics::kCanvasH);
-    SDL_StopTextInput();
+    return renderer;
+}
+
+// Fixed 60 frames a second whatever the display's refresh rate: some
+// levels move things a fixed step per frame, and would run twice as fast
+// on a 120 Hz phone. Each frame: events, the engine's frame (input,
+// physics, per-frame steps, destroys), drawing, present. A frame that
+// would look like the one on the screen is neither drawn nor presented: a
+// still screen costs the game's logic only.
+void playFrames(EngineLoop& engine, SDL_Renderer* renderer, SdlDevice& device, DesktopWindow* desktop, bool android,
+                const std::function<void()>& afterFirstPresent) {
+    EventPump pump(engine, android);
+    if (desktop) pump.onFullscreenKey([desktop] { desktop->toggleFullscreen(); });
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 period = freq / 60;
+    Uint64 last = SDL_GetPerformanceCounter() - period;
+    Uint64 next = last + period;
+    bool presented = false;
+    while (true) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(static_cast<double>(start - last) / static_cast<double>(freq));
+        last = start;
+        pump.poll(dt);
+        if (pump.quit() || device.quitAsked()) break;
+        engine.runFrame(dt);
+        if (engine.quitRequested() || device.quitAsked()) break;
+        bool drew = true;
+        if (pump.takeRepaint()) engine.draw();
+        else drew = engine.drawIfChanged();
+        if (drew) SDL_RenderPresent(renderer);
+        if (drew && !presented) {
+            presented = true;
+            afterFirstPresent();
+        }
+
+        next += period;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now > next + period) next = now;  // far behind (a stall): start afresh, no burst
+        sleepUntil(next);
+    }
+    if (!pump.inBackground()) engine.enterBackground();  // closing saves like leaving
+}
+
+}  // namespace
+
+int runWindow(const WindowOptions& opts, const MakeEngine& make) {
+    installLogTerminal(opts.android);
+    setWindowHints();
+    SDL_Window* window = openWindow(opts);
+    if (!window) return 1;
 
     SdlDevice device;
     EngineDrivers drivers;
-    drivers.reader = makeReader();
+    const std::shared_ptr<FileReader> reader = makeReader();
+    drivers.reader = reader;
     std::unique_ptr<DesktopWindow> desktop;
-    if (!opts.android) {
-        desktop = std::make_unique<DesktopWindow>(window, DesktopWindow::defaultSettingsFile());
-        desktop->prepare(*drivers.reader, opts.contentDir);
-    }
+    if (!opts.android) desktop = std::make_unique<DesktopWindow>(window, DesktopWindow::defaultSettingsFile());
+    std::unique_ptr<WindowGraphics> graphics = makeWindowGraphics(window, reader, opts.contentDir, opts.fontPath);
+    WindowGraphics& canvas = *graphics;
+    std::unique_ptr<DeviceAudio> audio = makeAudio(reader, opts.contentDir);
+    DeviceAudio& sound = *audio;
     drivers.contentDir = opts.contentDir;
-    drivers.graphics = makeWindowGraphics(renderer, drivers.reader, opts.contentDir, opts.fontPath);
-    drivers.audio = makeAudio(drivers.reader, opts.contentDir);
+    drivers.graphics = std::move(graphics);
+    drivers.audio = std::move(audio);
     drivers.device = &device;
     drivers.storeFile = opts.storeFile.empty() ? defaultStoreFile() : opts.storeFile;
     drivers.screenWidth = Graphics::kCanvasW;
 
     std::unique_ptr<EngineLoop> engine = make(std::move(drivers));
+    // Drawn before there is a renderer, the first screen only sets its
+    // pictures rasterising, on other threads while the renderer starts.
+    if (engine) engine->draw();
+    SDL_Renderer* renderer = engine ? createRenderer(window) : nullptr;
     int status = 0;
     if (!engine) {
         logLine("the game did not start");
         status = 1;
+    } else if (!renderer) {
+        status = 1;
     } else {
-        EventPump pump(*engine, opts.android);
-        if (desktop) pump.onFullscreenKey([&desktop] { desktop->toggleFullscreen(); });
-        // Fixed 60 frames a second whatever the display's refresh rate: some
-        // levels move things a fixed step per frame, and would run twice as
-        // fast on a 120 Hz phone. Each frame: events, the engine's frame
-        // (input, physics, per-frame steps, destroys), drawing, present.
-        // A frame that would look like the one on the screen is neither
-        // drawn nor presented: a still screen costs the game's logic only.
-        const Uint64 freq = SDL_GetPerformanceFrequency();
-        const Uint64 period = freq / 60;
-        Uint64 last = SDL_GetPerformanceCounter() - period;
-        Uint64 next = last + period;
-        bool presented = false;
-        while (true) {
-            const Uint64 start = SDL_GetPerformanceCounter();
-            const float dt = static_cast<float>(static_cast<double>(start - last) / static_cast<double>(freq));
-            last = start;
-            pump.poll(dt);
-            if (pump.quit() || device.quitAsked()) break;
-            engine->runFrame(dt);
-            if (engine->quitRequested() || device.quitAsked()) break;
-            bool drew = true;
-            if (pump.takeRepaint()) engine->draw();
-            else drew = engine->drawIfChanged();
-            if (drew) SDL_RenderPresent(renderer);
-            if (drew && !presented) {
-                presented = true;
-                reportFirstPresent();
-            }
-
-            next += period;
-            const Uint64 now = SDL_GetPerformanceCounter();
-            if (now > next + period) next = now;  // far behind (a stall): start afresh, no burst
-            sleepUntil(next);
-        }
-        if (!pump.inBackground()) engine->enterBackground();  // closing saves like leaving
+        if (desktop) desktop->prepare();  // on the window as the renderer left it
+        SDL_ShowWindow(window);
+        canvas.attach(renderer);
+        // Nothing the first frame shows waits for these.
+        auto afterFirstPresent = [&] {
+            reportFirstPresent();
+            sound.openDevice();
+            if (desktop) desktop->setIcon(*reader, opts.contentDir);
+        };
+        playFrames(*engine, renderer, device, desktop.get(), opts.android, afterFirstPresent);
     }
     engine.reset();  // its graphics hold textures of the renderer
-    SDL_DestroyRenderer(renderer);
+    if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return status;

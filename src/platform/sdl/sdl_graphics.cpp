@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -45,11 +47,13 @@ constexpr float kPi = 3.14159265f;
 
 float positiveFraction(float v) { return v - std::floor(v); }
 
-class SdlGraphics : public Graphics {
+class SdlGraphics : public WindowGraphics {
 public:
-    SdlGraphics(SDL_Renderer* renderer, SDL_Surface* ownedSurface, std::shared_ptr<FileReader> reader,
-                std::string contentDir, std::string fontPath)
-        : renderer_(renderer),
+    // A window's drawer has its window and, until attach(), no renderer;
+    // an offscreen one has its renderer and the surface it draws into.
+    SdlGraphics(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* ownedSurface,
+                std::shared_ptr<FileReader> reader, std::string contentDir, std::string fontPath)
+        : window_(window),
           surface_(ownedSurface),
           reader_(std::move(reader)),
           contentDir_(std::move(contentDir)),
@@ -57,10 +61,11 @@ public:
           fallbackFontPath_(fontPath_ == inContent(kShippedFont) ? defaultFontPath() : std::string()) {
         ttfReady_ = TTF_Init() == 0;
         if (!ttfReady_) logLine("text cannot be drawn: " + std::string(TTF_GetError()));
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (renderer) attach(renderer);
     }
 
     ~SdlGraphics() override {
+        dropPendingRasters();
         for (auto& [path, pic] : pictures_)
             for (auto& t : pic.textures) SDL_DestroyTexture(t.tex);
         for (auto& l : lines_) SDL_DestroyTexture(l.tex);
@@ -75,10 +80,16 @@ public:
     SdlGraphics(const SdlGraphics&) = delete;
     SdlGraphics& operator=(const SdlGraphics&) = delete;
 
+    void attach(SDL_Renderer* renderer) override {
+        renderer_ = renderer;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+
     void beginFrame(Color clear) override {
         ++frame_;
         inFrame_ = true;
         updateScale();
+        if (!renderer_) return;
         // Letterbox bars stay black; the canvas gets the clear colour. The
         // fill replaces what is there: blending it would cost a read of every
         // pixel for nothing. Offscreen, the canvas is the whole target.
@@ -99,6 +110,9 @@ public:
 
     void endFrame() override {
         inFrame_ = false;
+        if (!renderer_) return;
+        // What the frame before attach() foresaw and this one did not draw.
+        dropPendingRasters();
         SDL_RenderFlush(renderer_);
         if (!pendingShot_.empty()) {
             const std::string path = std::move(pendingShot_);
@@ -124,6 +138,10 @@ public:
         const bool flipV = (q.h < 0) != (uvScale.y < 0);
 
         // The whole texture spans (w / su) x (h / sv) canvas pixels on screen.
+        if (!renderer_) {
+            startRaster(resourcePath, *pic, w / su * scale_, h / sv * scale_);
+            return true;
+        }
         const TextureRef* t = pictureTexture(resourcePath, *pic, w / su * scale_, h / sv * scale_);
         if (!t) return false;
         SDL_SetTextureColorMod(t->tex, tint.r, tint.g, tint.b);
@@ -158,7 +176,7 @@ public:
     }
 
     void fillQuad(const DrawQuad& q, Color color) override {
-        if (color.a == 0) return;
+        if (color.a == 0 || !renderer_) return;
         const float rad = q.angle * kPi / 180.f;
         const float c = std::cos(rad), s = std::sin(rad);
         const float hw = std::fabs(q.w) / 2, hh = std::fabs(q.h) / 2;
@@ -183,6 +201,7 @@ public:
         // Text taller than its box overflows evenly, centred: only the width counts.
         const float w = std::fabs(box.w);
         const std::vector<std::string>& lines = layout(utf8, style.size, static_cast<int>(std::floor(w)), style.wrap);
+        if (!renderer_) return;  // the layout is what can be done ahead
 
         const float advance = style.size * style.lineSpacing;
         const float top = box.cy - advance * static_cast<float>(lines.size()) / 2;
@@ -275,15 +294,15 @@ private:
             pic.naturalH = headerH;
             return &pictures_.emplace(path, std::move(pic)).first->second;
         }
-        SDL_Surface* s = decode(pic, 0, 0);
-        if (!s || s->w <= 0 || s->h <= 0) {
-            if (s) SDL_FreeSurface(s);
-            failPicture(path, "picture damaged: " + path + " (" + IMG_GetError() + ")");
+        const Raster r = rasterise(pic.data, pic.svg, 0, 0);
+        if (!r.surface || r.surface->w <= 0 || r.surface->h <= 0) {
+            if (r.surface) SDL_FreeSurface(r.surface);
+            failPicture(path, "picture damaged: " + path + " (" + r.error + ")");
             return nullptr;
         }
-        pic.naturalW = s->w;
-        pic.naturalH = s->h;
-        SDL_FreeSurface(s);
+        pic.naturalW = r.surface->w;
+        pic.naturalH = r.surface->h;
+        SDL_FreeSurface(r.surface);
         return &pictures_.emplace(path, std::move(pic)).first->second;
     }
 
@@ -292,56 +311,76 @@ private:
         logLine(line);
     }
 
-    SDL_Surface* decode(const Picture& pic, int w, int h) {
-        SDL_RWops* rw = SDL_RWFromConstMem(pic.data.data(), static_cast<int>(pic.data.size()));
-        if (!rw) return nullptr;
-        if (!pic.svg) return IMG_LoadTyped_RW(rw, 1, "PNG");
-        // The SVG loaders leave the stream open.
-        SDL_Surface* s = w > 0 && h > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
-        SDL_RWclose(rw);
+    // A surface, or why there is none (SDL's error is the calling thread's).
+    struct Raster {
+        SDL_Surface* surface = nullptr;
+        std::string error;
+    };
+
+    // Touches nothing but its arguments, so that it can run on any thread.
+    static Raster rasterise(const std::string& data, bool svg, int w, int h) {
+        Raster r;
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        if (rw && !svg) {
+            r.surface = IMG_LoadTyped_RW(rw, 1, "PNG");
+        } else if (rw) {  // the SVG loaders leave the stream open
+            r.surface = w > 0 && h > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+            SDL_RWclose(rw);
+        }
+        if (!r.surface) r.error = IMG_GetError();
+        return r;
+    }
+
+    // The texture size for drawing the whole picture at about wantW x wantH
+    // output pixels: SVGs by size bucket (steps of 2^(1/4)), any other
+    // picture at its own size.
+    struct TextureSize {
+        float needed = 1, bucket = 1;
+        int w = 0, h = 0;
+    };
+
+    static TextureSize sizeFor(const Picture& pic, float wantW, float wantH) {
+        TextureSize s;
+        s.w = pic.naturalW;
+        s.h = pic.naturalH;
+        if (!pic.svg) return s;
+        const int side = std::max(pic.naturalW, pic.naturalH);
+        const float maxScale = static_cast<float>(kMaxTextureSide) / side;
+        s.needed = std::clamp(std::max(wantW / pic.naturalW, wantH / pic.naturalH), 1.f / side, maxScale);
+        s.bucket = std::min(std::pow(2.f, std::ceil(std::log2(s.needed) * 4 - 1e-3f) / 4), maxScale);
+        s.w = std::max(1, static_cast<int>(std::ceil(pic.naturalW * s.bucket)));
+        s.h = std::max(1, static_cast<int>(std::ceil(pic.naturalH * s.bucket)));
         return s;
     }
 
     // A texture of the picture fit for drawing the whole of it at about
-    // wantW x wantH output pixels. SVGs are rasterised per size bucket
-    // (steps of 2^(1/4)), reusing any cached one up to twice too large.
+    // wantW x wantH output pixels, reusing any cached one up to twice too
+    // large.
     const TextureRef* pictureTexture(const std::string& path, Picture& pic, float wantW, float wantH) {
-        float needed = 1;
-        if (pic.svg) {
-            needed = std::max(wantW / pic.naturalW, wantH / pic.naturalH);
-            const float maxScale = static_cast<float>(kMaxTextureSide) / std::max(pic.naturalW, pic.naturalH);
-            needed = std::clamp(needed, 1.f / std::max(pic.naturalW, pic.naturalH), maxScale);
-        }
+        const TextureSize size = sizeFor(pic, wantW, wantH);
         TextureRef* best = nullptr;
         for (auto& t : pic.textures) {
-            if (pic.svg && (t.scale < needed * 0.999f || t.scale > needed * 2)) continue;
+            if (pic.svg && (t.scale < size.needed * 0.999f || t.scale > size.needed * 2)) continue;
             if (!best || t.scale < best->scale) best = &t;
         }
         if (best) {
             best->lastUsed = frame_;
             return best;
         }
-
-        float bucket = 1;
-        int w = pic.naturalW, h = pic.naturalH;
-        if (pic.svg) {
-            bucket = std::pow(2.f, std::ceil(std::log2(needed) * 4 - 1e-3f) / 4);
-            bucket = std::min(bucket, static_cast<float>(kMaxTextureSide) / std::max(pic.naturalW, pic.naturalH));
-            w = std::max(1, static_cast<int>(std::ceil(pic.naturalW * bucket)));
-            h = std::max(1, static_cast<int>(std::ceil(pic.naturalH * bucket)));
-        }
-        SDL_Surface* s = decode(pic, w, h);
-        if (!s) {
+        std::optional<Raster> ready = takeRaster(path, size.w, size.h);
+        const Raster r = ready ? std::move(*ready) : rasterise(pic.data, pic.svg, size.w, size.h);
+        if (!r.surface) {
             // Not tried again at every frame: the picture is given up for the run.
+            const std::string line = "picture damaged: " + path + " (" + r.error + ")";
             if (pic.textures.empty()) {
-                const std::string line = "picture damaged: " + path + " (" + IMG_GetError() + ")";
                 pictures_.erase(path);
                 failPicture(path, line);
             } else {
-                logFailureOnce(path, "picture damaged: " + path + " (" + IMG_GetError() + ")");
+                logFailureOnce(path, line);
             }
             return nullptr;
         }
+        SDL_Surface* s = r.surface;
         SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
         const int tw = s->w, th = s->h;
         const bool opaque = everyPixelOpaque(s);
@@ -351,7 +390,7 @@ private:
             return nullptr;
         }
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        pic.textures.push_back({tex, tw, th, bucket, frame_, opaque});
+        pic.textures.push_back({tex, tw, th, size.bucket, frame_, opaque});
         pictureBytes_ += pic.textures.back().bytes();
         // A picture needs few sizes at once; the oldest extra ones go.
         if (pic.textures.size() > 3) {
@@ -362,6 +401,33 @@ private:
             pic.textures.erase(oldest);
         }
         return &pic.textures.back();
+    }
+
+    // Before attach(): the picture starts rasterising on a thread of its
+    // own at the size the window will want it.
+    void startRaster(const std::string& path, const Picture& pic, float wantW, float wantH) {
+        const TextureSize size = sizeFor(pic, wantW, wantH);
+        for (const PendingRaster& p : pending_)
+            if (p.path == path && p.w == size.w && p.h == size.h) return;
+        auto raster = std::async(std::launch::async, rasterise, pic.data, pic.svg, size.w, size.h);
+        pending_.push_back({path, size.w, size.h, std::move(raster)});
+    }
+
+    // The raster started for this size, once it is done; none if none was.
+    std::optional<Raster> takeRaster(const std::string& path, int w, int h) {
+        for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+            if (it->path != path || it->w != w || it->h != h) continue;
+            Raster r = it->raster.get();
+            pending_.erase(it);
+            return r;
+        }
+        return std::nullopt;
+    }
+
+    void dropPendingRasters() {
+        for (PendingRaster& p : pending_)
+            if (SDL_Surface* s = p.raster.get().surface) SDL_FreeSurface(s);
+        pending_.clear();
     }
 
     static bool everyPixelOpaque(SDL_Surface* s) {
@@ -536,7 +602,18 @@ private:
 
     void updateScale() {
         float sx = 1, sy = 1;
-        SDL_RenderGetScale(renderer_, &sx, &sy);
+        if (renderer_) {
+            SDL_RenderGetScale(renderer_, &sx, &sy);
+        } else if (window_) {  // what the logical size will give the window
+            int w = 0, h = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            SDL_GetWindowSizeInPixels(window_, &w, &h);
+#else
+            SDL_GetWindowSize(window_, &w, &h);  // a wrong guess costs a second rasterisation only
+#endif
+            sx = static_cast<float>(w) / kCanvasW;
+            sy = static_cast<float>(h) / kCanvasH;
+        }
         scale_ = std::min(sx, sy);
         if (!(scale_ > 0.01f)) scale_ = 1;
         if (scale_ != lastScale_) {
@@ -578,7 +655,8 @@ private:
         return ok;
     }
 
-    SDL_Renderer* renderer_;
+    SDL_Window* window_;         // null offscreen
+    SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_;  // offscreen target, or null for a window
     std::shared_ptr<FileReader> reader_;
     std::string contentDir_;
@@ -591,6 +669,12 @@ private:
     std::string pendingShot_;
 
     std::unordered_map<std::string, Picture> pictures_;
+    struct PendingRaster {
+        std::string path;
+        int w, h;
+        std::future<Raster> raster;
+    };
+    std::vector<PendingRaster> pending_;
     std::unordered_set<std::string> failedPictures_;
     std::unordered_set<std::string> reportedDrawFailures_;
     size_t pictureBytes_ = 0;
@@ -610,10 +694,10 @@ void setQualityHints() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1"); }
 
 }  // namespace
 
-std::unique_ptr<Graphics> makeWindowGraphics(SDL_Renderer* renderer, std::shared_ptr<FileReader> reader,
-                                             const std::string& contentDir, const std::string& fontPath) {
+std::unique_ptr<WindowGraphics> makeWindowGraphics(SDL_Window* window, std::shared_ptr<FileReader> reader,
+                                                   const std::string& contentDir, const std::string& fontPath) {
     setQualityHints();
-    return std::make_unique<SdlGraphics>(renderer, nullptr, std::move(reader), contentDir, fontPath);
+    return std::make_unique<SdlGraphics>(window, nullptr, nullptr, std::move(reader), contentDir, fontPath);
 }
 
 std::unique_ptr<Graphics> makeOffscreenGraphics(std::shared_ptr<FileReader> reader, const std::string& contentDir,
@@ -631,7 +715,7 @@ std::unique_ptr<Graphics> makeOffscreenGraphics(std::shared_ptr<FileReader> read
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::make_unique<SdlGraphics>(renderer, surface, std::move(reader), contentDir, fontPath);
+    return std::make_unique<SdlGraphics>(nullptr, renderer, surface, std::move(reader), contentDir, fontPath);
 }
 
 }  // namespace tk::sdl
