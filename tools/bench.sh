@@ -9,7 +9,8 @@
 # repetitions of each (median of them, default 3). The first-present rows
 # time a real window under Xvfb (when installed) from exec to its first
 # frame, with OpenGL (Mesa's software rasteriser) and with SDL's software
-# renderer.
+# renderer; the memory row is the window's resident set inside level 1
+# with SDL's software renderer (tools/level_memory.sh, with xdotool), in MB.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -gt 0 ] || set -- "$here/build"
@@ -36,6 +37,10 @@ for dir in "$@"; do
         > "$out/$k.present.$renderer.txt" 2>/dev/null || echo "median: nan" > "$out/$k.present.$renderer.txt"
     done
   fi
+  if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && [[ "resident memory" =~ $filter ]]; then
+    "$here/tools/level_memory.sh" "$dir/tricks" "$reps" > "$out/$k.memory.txt" 2>/dev/null ||
+      echo "median: nan" > "$out/$k.memory.txt"
+  fi
 done
 
 python3 - "$out" "$@" <<'PY'
@@ -56,6 +61,10 @@ for k in range(1, len(dirs) + 1):
         if os.path.exists(p):
             m = re.search(r"median: (\S+)", open(p).read())
             col[f"first present, window, {renderer} (exec to frame)"] = float(m.group(1)) if m else float("nan")
+    p = os.path.join(out, f"{k}.memory.txt")
+    if os.path.exists(p):
+        m = re.search(r"median: (\S+)", open(p).read())
+        col["resident memory in level 1, window, software (MB)"] = float(m.group(1)) if m else float("nan")
     cols.append(col)
 names = []
 for c in cols:
