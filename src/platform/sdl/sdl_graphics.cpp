@@ -61,6 +61,10 @@ public:
           fallbackFontPath_(fontPath_ == inContent(kShippedFont) ? defaultFontPath() : std::string()) {
         ttfReady_ = TTF_Init() == 0;
         if (!ttfReady_) logLine("text cannot be drawn: " + std::string(TTF_GetError()));
+        // The PNG loader initialises its library on first use, in shared
+        // state: done here, on this thread, before any picture rasterises
+        // on a thread of its own.
+        IMG_Init(IMG_INIT_PNG);
         if (renderer) attach(renderer);
     }
 
