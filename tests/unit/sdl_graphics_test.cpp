@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -274,6 +277,46 @@ TEST_F(SdlGraphicsTest, SvgIsRasterisedAtTheDrawnSizeAndTinted) {
     EXPECT_TRUE(near(shot.at(296, 270), {255, 0, 0}, 8)) << shot.at(296, 270);
     EXPECT_TRUE(near(shot.at(304, 270), {0, 0, 255}, 8)) << shot.at(304, 270);
     EXPECT_TRUE(near(shot.at(750, 270), {127, 127, 255})) << shot.at(750, 270);
+}
+
+// Counts the reads of each file.
+struct CountingReader : tk::FileReader {
+    std::shared_ptr<tk::FileReader> files = tk::sdl::makeReader();
+    std::map<std::string, int> reads;
+    std::optional<std::string> readFile(const std::string& path) override {
+        ++reads[path];
+        return files->readFile(path);
+    }
+};
+
+// A picture's file is let go once it is rasterised and read again only to
+// be rasterised again: at a size its texture does not serve, or when
+// pictures drawn since have pushed its texture out.
+TEST_F(SdlGraphicsTest, APictureIsReadAgainOnlyToBeRasterisedAgain) {
+    auto reader = std::make_shared<CountingReader>();
+    auto gfx = tk::sdl::makeOffscreenGraphics(reader, dir_, "");
+    const std::string square = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                               "<rect width='100' height='100' fill='#00c000'/></svg>";
+    for (int i = 0; i < 5; ++i) write("pics/big" + std::to_string(i) + ".svg", square);
+    const std::string big0 = dir_ + "/pics/big0.svg";
+    auto draw = [&](const std::string& pic, float w) {
+        gfx->beginFrame(kWhite);
+        EXPECT_TRUE(gfx->drawPicture(pic, {480, 270, w, w * 0.5625f, 0}, kWhite, kNoOffset, kWhole)) << pic;
+        gfx->endFrame();
+    };
+    draw("pics/big0", 960);
+    draw("pics/big0", 960);
+    EXPECT_EQ(reader->reads[big0], 1);
+    draw("pics/big0", 100);
+    EXPECT_EQ(reader->reads[big0], 2);
+    for (int i = 1; i < 5; ++i) draw("pics/big" + std::to_string(i), 960);  // 5 MB each
+    draw("pics/big0", 960);
+    EXPECT_EQ(reader->reads[big0], 3);
+    const std::string path = shotPath("again");
+    ASSERT_TRUE(gfx->savePng(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(near(shot.at(480, 270), {0, 192, 0})) << shot.at(480, 270);
 }
 
 TEST_F(SdlGraphicsTest, BadPicturesFailAndAreLoggedOncePerPath) {

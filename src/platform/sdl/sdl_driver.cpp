@@ -14,6 +14,9 @@
 #ifndef _WIN32
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -384,6 +387,17 @@ void setWindowHints() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// Pictures and sounds are decoded through big buffers that go again at
+// once. Once such a buffer is freed, glibc raises the size from which it
+// maps memory of its own, and the next ones stay in its heap after they go:
+// a level would carry what the screens before it decoded. A fixed
+// threshold gives each big buffer back when it goes.
+void returnBigBuffers() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 // SDL started and the window made, not shown yet, on a real display; null
 // (logged, SDL shut down again) when there is none. A renderer that draws
 // with OpenGL makes the window again with OpenGL in it: a window shown
@@ -473,6 +487,7 @@ void playFrames(EngineLoop& engine, SDL_Renderer* renderer, SdlDevice& device, D
 
 int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     installLogTerminal(opts.android);
+    returnBigBuffers();
     setWindowHints();
     SDL_Window* window = openWindow(opts);
     if (!window) return 1;

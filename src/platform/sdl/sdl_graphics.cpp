@@ -34,8 +34,11 @@ const char* const kShippedFont = "fonts/tricks.ttf";
 
 namespace {
 
-// Texture memory kept for pictures before the least recently drawn go.
-constexpr size_t kPictureBudgetBytes = 192u << 20;
+// Texture memory kept for pictures, in canvases' worth of pixels at the
+// drawing scale: about the screen shown and the ones a player goes back to
+// from it. Past it the least recently drawn go, to be rasterised again
+// should they be shown again.
+constexpr float kPictureBudgetCanvases = 6;
 // Rendered text lines kept.
 constexpr size_t kMaxTextLines = 384;
 // Cached line layouts.
@@ -264,7 +267,7 @@ private:
 
     struct Picture {
         bool svg = false;
-        std::string data;          // file bytes, kept to rasterise other sizes
+        std::string data;          // file bytes, until a texture is made of them
         int naturalW = 0, naturalH = 0;
         std::vector<TextureRef> textures;
     };
@@ -372,6 +375,14 @@ private:
             return best;
         }
         std::optional<Raster> ready = takeRaster(path, size.w, size.h);
+        if (!ready && pic.data.empty()) {  // read again for another size
+            auto bytes = reader_->readFile(inContent(path) + (pic.svg ? ".svg" : ".png"));
+            if (!bytes) {
+                logFailureOnce(path, "picture missing: " + path);
+                return nullptr;
+            }
+            pic.data = std::move(*bytes);
+        }
         const Raster r = ready ? std::move(*ready) : rasterise(pic.data, pic.svg, size.w, size.h);
         if (!r.surface) {
             // Not tried again at every frame: the picture is given up for the run.
@@ -394,6 +405,7 @@ private:
             return nullptr;
         }
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        std::string().swap(pic.data);
         pic.textures.push_back({tex, tw, th, size.bucket, frame_, opaque});
         pictureBytes_ += pic.textures.back().bytes();
         // A picture needs few sizes at once; the oldest extra ones go.
@@ -455,9 +467,15 @@ private:
         if (reportedDrawFailures_.insert(path).second) logLine(line);
     }
 
+    size_t pictureBudget() const {
+        const float canvas = kCanvasW * scale_ * kCanvasH * scale_ * 4;
+        return static_cast<size_t>(kPictureBudgetCanvases * canvas);
+    }
+
     // Textures not drawn in this frame go, oldest first, while over budget.
     void trimPictures() {
-        if (pictureBytes_ <= kPictureBudgetBytes) return;
+        const size_t budget = pictureBudget();
+        if (pictureBytes_ <= budget) return;
         struct Entry {
             uint64_t lastUsed;
             Picture* pic;
@@ -469,7 +487,7 @@ private:
                 if (t.lastUsed != frame_) all.push_back({t.lastUsed, &pic, t.tex});
         std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; });
         for (const Entry& e : all) {
-            if (pictureBytes_ <= kPictureBudgetBytes * 3 / 4) break;
+            if (pictureBytes_ <= budget * 3 / 4) break;
             auto& v = e.pic->textures;
             auto it = std::find_if(v.begin(), v.end(), [&](const TextureRef& t) { return t.tex == e.tex; });
             pictureBytes_ -= it->bytes();
