@@ -99,6 +99,16 @@ bool softBreakBefore(const std::vector<Glyph>& g, size_t i) {
     return isWide(prev) || isWide(cur);
 }
 
+// Marks that end a phrase: the place a reader expects a line to end.
+bool endsPhrase(uint32_t c) {
+    switch (c) {
+    case 0xFF0C: case 0x3002: case 0xFF01: case 0xFF1F: case 0xFF1B: case 0xFF1A: case 0x3001:  // ，。！？；：、
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The last resort inside a run too long for the line: anywhere, except that
 // closing marks still stay with what precedes them.
 bool hardBreakBefore(const std::vector<Glyph>& g, size_t i) { return !isClosing(g[i].cp); }
@@ -106,8 +116,13 @@ bool hardBreakBefore(const std::vector<Glyph>& g, size_t i) { return !isClosing(
 class Wrapper {
 public:
     Wrapper(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& measure,
-            std::vector<std::string>& out)
-        : text_(text), g_(decode(text)), maxWidth_(maxWidth), measure_(measure), out_(out) {}
+            bool preferPhraseEnds, std::vector<std::string>& out)
+        : text_(text),
+          g_(decode(text)),
+          maxWidth_(maxWidth),
+          measure_(measure),
+          preferPhraseEnds_(preferPhraseEnds),
+          out_(out) {}
 
     void run() {
         if (g_.empty()) {
@@ -126,8 +141,9 @@ public:
             if (fits(lineStart, unitEnd)) continue;
             const size_t unitStart = starts[u];
             if (trimEnd(lineStart, unitStart) > lineStart) {  // something besides spaces
-                emit(lineStart, unitStart);
-                lineStart = unitStart;
+                const size_t cut = phraseEndBefore(lineStart, unitStart, unitEnd);
+                emit(lineStart, cut);
+                lineStart = cut;
                 if (fits(lineStart, unitEnd)) continue;
             }
             lineStart = splitLongRun(lineStart, unitEnd);
@@ -152,6 +168,20 @@ private:
     }
 
     void emit(size_t from, size_t to) { out_.push_back(slice(from, trimEnd(from, to))); }
+
+    // Where the line [from, to) ends when the unit up to next does not fit:
+    // at to, or, when phrase ends are preferred, just after the last phrase
+    // end in its second half, if the next line still takes what moves down
+    // with the unit.
+    size_t phraseEndBefore(size_t from, size_t to, size_t next) const {
+        if (!preferPhraseEnds_) return to;
+        for (size_t p = to; p > from + (to - from) / 2; --p) {
+            if (!endsPhrase(g_[p - 1].cp)) continue;
+            if (p == to) return to;
+            if (softBreakBefore(g_, p) && fits(p, next)) return p;
+        }
+        return to;
+    }
 
     // Breaks [from, to) by characters, emitting all full lines; returns the
     // start of the last, unfinished one.
@@ -180,6 +210,7 @@ private:
     std::vector<Glyph> g_;
     int maxWidth_;
     const std::function<int(const std::string&)>& measure_;
+    bool preferPhraseEnds_;
     std::vector<std::string>& out_;
 };
 
@@ -207,10 +238,17 @@ std::vector<std::string> layoutLines(const std::string& utf8, int maxWidth, bool
     while (true) {
         const size_t nl = text.find('\n', start);
         const std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!wrap || para.empty())
+        if (!wrap || para.empty()) {
             lines.push_back(para);
-        else
-            Wrapper(para, maxWidth, measure, lines).run();
+        } else {
+            // Lines that end at phrase ends read better, as long as they
+            // take no more lines than filling each line does.
+            std::vector<std::string> filled, phrased;
+            Wrapper(para, maxWidth, measure, false, filled).run();
+            if (filled.size() > 1) Wrapper(para, maxWidth, measure, true, phrased).run();
+            const auto& best = !phrased.empty() && phrased.size() <= filled.size() ? phrased : filled;
+            lines.insert(lines.end(), best.begin(), best.end());
+        }
         if (nl == std::string::npos) break;
         start = nl + 1;
     }

@@ -63,8 +63,13 @@ const WrapCase kWrapCases[] = {
     {"SeveralMarksTogether", "一二三！？四", 30, true, {"一二", "三！？", "四"}},
     {"EllipsisAndQuote", "一二三…」四", 40, true, {"一二", "三…」四"}},
     {"MixedDigitsAndMarks", "关卡1，你好！", 40, true, {"关卡1，", "你好！"}},
-    {"MixedDigitsAndMarksNarrow", "关卡1，你好！", 30, true, {"关卡", "1，你", "好！"}},
+    {"MixedDigitsAndMarksNarrow", "关卡1，你好！", 30, true, {"关卡", "1，", "你好！"}},
     {"OpeningMarkGoesDown", "一二「三」", 30, true, {"一二", "「三」"}},
+    // a line ends after a phrase mark in its second half when that costs no extra line
+    {"PhraseEndPreferred", "一二三四五六，七八九十甲", 80, true, {"一二三四五六，", "七八九十甲"}},
+    {"PhraseEndInTheFirstHalfIgnored", "一二，三四五六七八九十", 80, true, {"一二，三四五六七", "八九十"}},
+    {"PhraseEndNotWorthAnExtraLine", "一二三四五，六七八九十甲乙丙", 70, true, {"一二三四五，六", "七八九十甲乙丙"}},
+    {"LineEndingAtAMarkStays", "一二三，四五六七", 40, true, {"一二三，", "四五六七"}},
     // Latin words break at spaces
     {"WordsAtSpaces", "hello world foo", 110, true, {"hello world", "foo"}},
     {"TrailingSpaceDoesNotCount", "hello world foo", 50, true, {"hello", "world", "foo"}},
