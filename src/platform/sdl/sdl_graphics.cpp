@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/picture_check.h"
 #include "platform/sdl/sdl_driver.h"
+#include "platform/sdl/sdl_soft_copies.h"
 #include "platform/text_layout.h"
 
 #ifndef TRICKS_FONT
@@ -73,6 +74,7 @@ public:
 
     ~SdlGraphics() override {
         dropPendingRasters();
+        copies_.reset();  // its textures belong to the renderer
         for (auto& [path, pic] : pictures_)
             for (auto& t : pic.textures) SDL_DestroyTexture(t.tex);
         for (auto& l : lines_) SDL_DestroyTexture(l.tex);
@@ -89,6 +91,7 @@ public:
 
     void attach(SDL_Renderer* renderer) override {
         renderer_ = renderer;
+        copies_ = std::make_unique<SoftwareCopies>(renderer_, surface_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
 
@@ -97,6 +100,7 @@ public:
         inFrame_ = true;
         updateScale();
         if (!renderer_) return;
+        copies_->beginFrame(frame_);
         // Letterbox bars stay black; the canvas gets the clear colour. The
         // fill replaces what is there: blending it would cost a read of every
         // pixel for nothing. Offscreen, the canvas is the whole target.
@@ -127,6 +131,7 @@ public:
             if (!writePng(path)) logLine("screenshot failed: " + path + " (" + SDL_GetError() + ")");
         }
         trimPictures();
+        copies_->endFrame();
     }
 
     bool drawPicture(const std::string& resourcePath, const DrawQuad& q, Color tint, Vec2 uvOffset,
@@ -175,8 +180,9 @@ public:
                 if (flipV) mirror(y0, y1);
                 const SDL_FRect dst{q.cx + x0, q.cy + y0, x1 - x0, y1 - y0};
                 const SDL_FPoint centre{-x0, -y0};
-                SDL_RenderCopyExF(renderer_, t->tex, &src, &dst, q.angle, &centre,
-                                  static_cast<SDL_RendererFlip>(flip));
+                if (!copies_->copy(t->tex, src, dst, q.angle, centre, static_cast<SDL_RendererFlip>(flip)))
+                    SDL_RenderCopyExF(renderer_, t->tex, &src, &dst, q.angle, &centre,
+                                      static_cast<SDL_RendererFlip>(flip));
             }
         }
         return true;
@@ -196,6 +202,8 @@ public:
             v[i].color = {color.r, color.g, color.b, color.a};
             v[i].tex_coord = {0, 0};
         }
+        const SDL_FPoint at[4] = {v[0].position, v[1].position, v[2].position, v[3].position};
+        if (copies_->fill(at, v[0].color)) return;
         const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
     }
@@ -413,6 +421,7 @@ private:
             auto oldest = std::min_element(pic.textures.begin(), pic.textures.end() - 1,
                                            [](const TextureRef& a, const TextureRef& b) { return a.lastUsed < b.lastUsed; });
             pictureBytes_ -= oldest->bytes();
+            copies_->forget(oldest->tex);
             SDL_DestroyTexture(oldest->tex);
             pic.textures.erase(oldest);
         }
@@ -491,6 +500,7 @@ private:
             auto& v = e.pic->textures;
             auto it = std::find_if(v.begin(), v.end(), [&](const TextureRef& t) { return t.tex == e.tex; });
             pictureBytes_ -= it->bytes();
+            copies_->forget(it->tex);
             SDL_DestroyTexture(it->tex);
             v.erase(it);
         }
@@ -679,6 +689,7 @@ private:
 
     SDL_Window* window_;         // null offscreen
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SoftwareCopies> copies_;  // made with the renderer
     SDL_Surface* surface_;  // offscreen target, or null for a window
     std::shared_ptr<FileReader> reader_;
     std::string contentDir_;

@@ -1,0 +1,266 @@
+#include "platform/sdl/sdl_soft_copies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace tk::sdl {
+
+namespace {
+
+// A copy is made on the second frame in a row that asks for it: a picture
+// that grows or turns every frame keeps SDL's own path, which is cheaper
+// than a copy that is used once.
+constexpr uint64_t kSteadyFrames = 1;
+// Copies not drawn for this many frames go.
+constexpr uint64_t kIdleFrames = 300;
+constexpr uint64_t kTrimEvery = 30;
+
+struct SavedTextureState {
+    SDL_Texture* tex;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    explicit SavedTextureState(SDL_Texture* t) : tex(t) {
+        SDL_GetTextureBlendMode(tex, &mode);
+        SDL_GetTextureColorMod(tex, &r, &g, &b);
+        SDL_GetTextureAlphaMod(tex, &a);
+    }
+    void applyTo(SDL_Texture* other) const {
+        SDL_SetTextureBlendMode(other, mode);
+        SDL_SetTextureColorMod(other, r, g, b);
+        SDL_SetTextureAlphaMod(other, a);
+    }
+};
+
+// SDL_RenderCopyExF hands a draw that neither turns nor flips to the plain copy.
+bool turns(double angle, SDL_RendererFlip flip) {
+    return !(flip == SDL_FLIP_NONE && static_cast<int>(angle / 360) == angle / 360);
+}
+
+}  // namespace
+
+bool SoftwareCopies::Key::operator==(const Key& o) const {
+    return tex == o.tex && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h &&
+           w == o.w && h == o.h && angle == o.angle && cx == o.cx && cy == o.cy && flip == o.flip;
+}
+
+size_t SoftwareCopies::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<const void*>()(k.tex);
+    for (int v : {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h, k.flip}) h = h * 1000003u ^ std::hash<int>()(v);
+    h = h * 1000003u ^ std::hash<double>()(k.angle);
+    h = h * 1000003u ^ std::hash<float>()(k.cx);
+    return h * 1000003u ^ std::hash<float>()(k.cy);
+}
+
+SoftwareCopies::SoftwareCopies(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE);
+}
+
+SoftwareCopies::~SoftwareCopies() {
+    for (auto& [k, c] : copies_)
+        if (c.tex) SDL_DestroyTexture(c.tex);
+}
+
+void SoftwareCopies::beginFrame(uint64_t frame) {
+    frame_ = frame;
+    usable_ = false;
+    if (!software_ || SDL_GetRenderTarget(renderer_)) return;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect vp;
+    SDL_RenderGetViewport(renderer_, &vp);
+    // Only here does a rectangle given in canvas pixels land on the very
+    // output pixels that SDL's own rounding would pick.
+    usable_ = sx == 1 && sy == 1 && vp.x == 0 && vp.y == 0;
+}
+
+void SoftwareCopies::endFrame() {
+    if (frame_ % kTrimEvery != 0) return;
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        const uint64_t idle = frame_ - it->second.lastUsed;
+        if (idle > (it->second.tex ? kIdleFrames : kSteadyFrames)) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SoftwareCopies::forget(SDL_Texture* tex) {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (it->first.tex == tex) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool SoftwareCopies::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                          const SDL_FPoint& centre, SDL_RendererFlip flip) {
+    if (!usable_) return false;
+    // SDL's own rounding of the rectangle drawn to.
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (w <= 0 || h <= 0) return false;
+    const bool turned = turns(angle, flip);
+    if (!turned && src.w == w && src.h == h) return false;  // a plain blit already
+    const SavedTextureState state(tex);
+    // Without blending SDL masks a turned picture into what lies below:
+    // a copy cannot stand in for that.
+    if (turned && state.mode != SDL_BLENDMODE_BLEND) return false;
+    const Key k{tex, src, w, h, turned ? angle : 0.0, turned ? centre.x : 0.f, turned ? centre.y : 0.f,
+                turned ? static_cast<int>(flip) : 0};
+    auto it = copies_.find(k);
+    if (it == copies_.end()) {
+        copies_.emplace(k, Copy{nullptr, 0, 0, frame_});
+        return false;
+    }
+    Copy& c = it->second;
+    if (!c.tex) {
+        const bool steady = frame_ - c.lastUsed <= kSteadyFrames;
+        c.lastUsed = frame_;
+        if (!steady || !make(k, c)) return false;
+    }
+    c.lastUsed = frame_;
+    state.applyTo(c.tex);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(c.tex, nullptr, nullptr, &tw, &th);
+    blitAt(c.tex, static_cast<int>(dst.x) - c.ox, static_cast<int>(dst.y) - c.oy, tw, th);
+    return true;
+}
+
+// Draws the texture as SDL would draw this key, with blending off and no
+// tint, into a cleared texture of its own: what SDL would then blend onto
+// the screen.
+bool SoftwareCopies::make(const Key& k, Copy& c) {
+    Uint32 format = 0;
+    int sw = 0, sh = 0;
+    if (SDL_QueryTexture(k.tex, &format, nullptr, &sw, &sh) != 0) return false;
+    int tw = k.w, th = k.h;
+    c.ox = c.oy = 0;
+    if (k.angle != 0 || k.flip != 0) {
+        // SDL turns a part of a texture, or a stretched one, after copying
+        // it into a surface of this format; the blend onto the screen then
+        // starts from that format, and so must the copy's.
+        const bool whole = k.src.x == 0 && k.src.y == 0 && k.src.w == sw && k.src.h == sh;
+        if (!whole || k.src.w != k.w || k.src.h != k.h) format = SDL_PIXELFORMAT_ARGB8888;
+        // Room for the turned rectangle about its centre, whatever the angle.
+        const double reach = std::hypot(std::max<double>(k.cx, k.w - k.cx), std::max<double>(k.cy, k.h - k.cy));
+        const int half = static_cast<int>(std::ceil(reach)) + 2;
+        c.ox = half - static_cast<int>(std::floor(k.cx));
+        c.oy = half - static_cast<int>(std::floor(k.cy));
+        tw = th = 2 * half + 2;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!t) return false;
+
+    const SavedTextureState source(k.tex);
+    SDL_BlendMode drawMode;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawMode);
+    Uint8 dr, dg, db, da;
+    SDL_GetRenderDrawColor(renderer_, &dr, &dg, &db, &da);
+
+    bool ok = SDL_SetRenderTarget(renderer_, t) == 0;
+    if (ok) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(k.tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(k.tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(k.tex, 255);
+        const SDL_FRect at{static_cast<float>(c.ox), static_cast<float>(c.oy), static_cast<float>(k.w),
+                           static_cast<float>(k.h)};
+        const SDL_FPoint centre{k.cx, k.cy};
+        ok = (k.angle != 0 || k.flip != 0)
+                 ? SDL_RenderCopyExF(renderer_, k.tex, &k.src, &at, k.angle, &centre,
+                                     static_cast<SDL_RendererFlip>(k.flip)) == 0
+                 : SDL_RenderCopyF(renderer_, k.tex, &k.src, &at) == 0;
+        SDL_RenderFlush(renderer_);
+        ok = SDL_SetRenderTarget(renderer_, nullptr) == 0 && ok;
+    }
+    source.applyTo(k.tex);
+    SDL_SetRenderDrawBlendMode(renderer_, drawMode);
+    SDL_SetRenderDrawColor(renderer_, dr, dg, db, da);
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return false;
+    }
+    c.tex = t;
+    return true;
+}
+
+void SoftwareCopies::blitAt(SDL_Texture* tex, int x, int y, int w, int h) {
+    const SDL_Rect src{0, 0, w, h};
+    const SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(renderer_, tex, &src, &dst);
+}
+
+bool SoftwareCopies::fill(const SDL_FPoint corners[4], SDL_Color color) {
+    if (!usable_ || !target_ || target_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    // On whole pixels the two triangles cover just this rectangle. Off
+    // them, their edges fall by rules of their own: SDL draws those.
+    for (int i = 0; i < 4; ++i)
+        if (std::floor(corners[i].x) != corners[i].x || std::floor(corners[i].y) != corners[i].y) return false;
+    if (corners[0].y != corners[1].y || corners[1].x != corners[2].x || corners[2].y != corners[3].y ||
+        corners[3].x != corners[0].x)
+        return false;
+    const int x0 = static_cast<int>(corners[0].x), x1 = static_cast<int>(corners[1].x);
+    const int y0 = static_cast<int>(corners[0].y), y1 = static_cast<int>(corners[2].y);
+    if (x1 <= x0 || y1 <= y0) return false;
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect clip;
+    SDL_GetClipRect(target_, &clip);
+    if (!SDL_IntersectRect(&r, &clip, &r)) return true;  // all of it off the canvas
+    SDL_RenderFlush(renderer_);  // what was drawn before lies below
+    if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return false;
+    blendRect(r, color);
+    if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+    return true;
+}
+
+// SDL's own sums for blending a colour over a pixel (a filled rectangle's
+// and a filled triangle's alike), on every channel, alpha included:
+// keep * d / 255 + premultiplied colour. n / 255 for n <= 255 * 255 is
+// (n + 1 + (n >> 8)) >> 8, which lets four pixels go at once.
+void SoftwareCopies::blendRect(const SDL_Rect& r, SDL_Color color) {
+    const unsigned a = color.a, keep = 255 - a;
+    const unsigned cr = color.r * a / 255, cg = color.g * a / 255, cb = color.b * a / 255;
+    auto blendOne = [&](Uint32 d) {
+        const unsigned da = keep * (d >> 24) / 255 + a;
+        const unsigned dr = keep * ((d >> 16) & 0xff) / 255 + cr;
+        const unsigned dg = keep * ((d >> 8) & 0xff) / 255 + cg;
+        const unsigned db = keep * (d & 0xff) / 255 + cb;
+        return static_cast<Uint32>(da << 24 | dr << 16 | dg << 8 | db);
+    };
+#ifdef __SSE2__
+    const __m128i k = _mm_set1_epi16(static_cast<short>(keep)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const auto lane = [](unsigned v) { return static_cast<short>(v); };
+    const __m128i add = _mm_set_epi16(lane(a), lane(cr), lane(cg), lane(cb), lane(a), lane(cr), lane(cg), lane(cb));
+    auto scaled = [&](__m128i v) {
+        v = _mm_mullo_epi16(v, k);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8), add);
+    };
+#endif
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + y * target_->pitch) + r.x;
+        int x = 0;
+#ifdef __SSE2__
+        for (; x + 4 <= r.w; x += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = scaled(_mm_unpacklo_epi8(d, zero)), hi = scaled(_mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < r.w; ++x) row[x] = blendOne(row[x]);
+    }
+}
+
+}  // namespace tk::sdl

@@ -1,0 +1,75 @@
+// Inside platform/sdl/ only. SDL's software renderer stretches or turns a
+// texture afresh at every draw, into memory it allocates each time, and
+// fills a plain quad through a whole-size scratch surface per triangle. A
+// picture drawn at the same size and angle frame after frame is stretched
+// or turned once here instead, by the very same renderer code into a
+// texture of its own, and from then on only blended 1:1; a plain quad on
+// whole pixels of a canvas of ours is blended in place by SDL's own sums.
+// The pixels on the screen are the same to the bit.
+#pragma once
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace tk::sdl {
+
+class SoftwareCopies {
+public:
+    // target: the surface the renderer draws into, when it is ours.
+    SoftwareCopies(SDL_Renderer* renderer, SDL_Surface* target);
+    ~SoftwareCopies();
+    SoftwareCopies(const SoftwareCopies&) = delete;
+    SoftwareCopies& operator=(const SoftwareCopies&) = delete;
+
+    // Once per frame: whether copies can stand in for SDL's own work now
+    // (the software renderer, drawing 1:1 into an unshifted viewport).
+    void beginFrame(uint64_t frame);
+    // Drops what has not been drawn for a while.
+    void endFrame();
+
+    // Draws as SDL_RenderCopyExF would, with the texture's current blend
+    // mode and modulation. Returns false when it drew nothing and the
+    // caller should draw it the usual way.
+    bool copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, double angle, const SDL_FPoint& centre,
+              SDL_RendererFlip flip);
+    // A quad of one colour, as SDL_RenderGeometry would fill it (the
+    // renderer's blend mode); false when only that can.
+    bool fill(const SDL_FPoint corners[4], SDL_Color color);
+
+    // The texture is going away: its copies go with it.
+    void forget(SDL_Texture* tex);
+
+private:
+    struct Key {
+        SDL_Texture* tex;
+        SDL_Rect src;
+        int w, h;
+        double angle;
+        float cx, cy;
+        int flip;
+        bool operator==(const Key& o) const;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Copy {
+        SDL_Texture* tex = nullptr;  // none yet: seen only once so far
+        int ox = 0, oy = 0;          // where the draw's own rectangle lies in it
+        uint64_t lastUsed = 0;
+    };
+
+    bool make(const Key& k, Copy& c);
+    void blitAt(SDL_Texture* tex, int x, int y, int w, int h);
+    void blendRect(const SDL_Rect& r, SDL_Color color);
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* target_;
+    bool software_ = false;
+    bool usable_ = false;
+    uint64_t frame_ = 0;
+    std::unordered_map<Key, Copy, KeyHash> copies_;
+};
+
+}  // namespace tk::sdl
