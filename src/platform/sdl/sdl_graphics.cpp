@@ -404,9 +404,10 @@ private:
             return nullptr;
         }
         SDL_Surface* s = r.surface;
+        const bool opaque = everyPixelOpaque(s);
+        if (opaque && copies_->software()) s = inCanvasFormat(s);
         SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
         const int tw = s->w, th = s->h;
-        const bool opaque = everyPixelOpaque(s);
         SDL_FreeSurface(s);
         if (!tex) {
             logFailureOnce(path, "picture too large to draw: " + path + " (" + SDL_GetError() + ")");
@@ -453,6 +454,17 @@ private:
         for (PendingRaster& p : pending_)
             if (SDL_Surface* s = p.raster.get().surface) SDL_FreeSurface(s);
         pending_.clear();
+    }
+
+    // The software renderer copies an opaque picture (blending off) in
+    // one memcpy a row when it is in the canvas's own format, and pixel by
+    // pixel otherwise; the pixels that land are the same either way.
+    static SDL_Surface* inCanvasFormat(SDL_Surface* s) {
+        if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!converted) return s;
+        SDL_FreeSurface(s);
+        return converted;
     }
 
     static bool everyPixelOpaque(SDL_Surface* s) {

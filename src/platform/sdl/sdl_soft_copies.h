@@ -23,6 +23,7 @@ public:
     SoftwareCopies(const SoftwareCopies&) = delete;
     SoftwareCopies& operator=(const SoftwareCopies&) = delete;
 
+    bool software() const { return software_; }
     // Once per frame: whether copies can stand in for SDL's own work now
     // (the software renderer, drawing 1:1 into an unshifted viewport).
     void beginFrame(uint64_t frame);
