@@ -11,6 +11,10 @@
 # frame, with OpenGL (Mesa's software rasteriser) and with SDL's software
 # renderer; the memory row is the window's resident set inside level 1
 # with SDL's software renderer (tools/level_memory.sh, with xdotool), in MB.
+# The frame CPU rows give the 99th percentile of the main thread's CPU time
+# per frame in that window over 5 seconds: in the main menu, still, and in
+# level 1 while a finger (xdotool) drags the gong about, which redraws
+# every frame.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -gt 0 ] || set -- "$here/build"
@@ -41,6 +45,23 @@ for dir in "$@"; do
     "$here/tools/level_memory.sh" "$dir/tricks" "$reps" > "$out/$k.memory.txt" 2>/dev/null ||
       echo "median: nan" > "$out/$k.memory.txt"
   fi
+  # The frame timer is the game's business only through its pipe: the
+  # newest build's serves a build that has none of its own.
+  frame_cpu="$dir/bench/frame_cpu"
+  [ -x "$frame_cpu" ] || frame_cpu="${!#}/bench/frame_cpu"
+  if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && [ -x "$frame_cpu" ] &&
+     [[ "menu level1" =~ $filter || "$filter" = . ]]; then
+    for renderer in opengl software; do
+      for scene in menu level1; do
+        then=()
+        [ $scene = level1 ] && then=(--then "$here/tools/bench_drag.sh")
+        rm -f "$out/$k.store.json"*
+        xvfb-run -a -s "-screen 0 1280x720x24" env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=$renderer \
+          "$frame_cpu" --warmup 4 "${then[@]}" --seconds 5 -- "$dir/tricks" --store "$out/$k.store.json" \
+          > "$out/$k.cpu.$renderer.$scene.txt" 2>/dev/null || echo "p99: nan" > "$out/$k.cpu.$renderer.$scene.txt"
+      done
+    done
+  fi
 done
 
 python3 - "$out" "$@" <<'PY'
@@ -65,6 +86,12 @@ for k in range(1, len(dirs) + 1):
     if os.path.exists(p):
         m = re.search(r"median: (\S+)", open(p).read())
         col["resident memory in level 1, window, software (MB)"] = float(m.group(1)) if m else float("nan")
+    for renderer in ("opengl", "software"):
+        for scene, what in (("menu", "menu, still"), ("level1", "level 1, dragging")):
+            p = os.path.join(out, f"{k}.cpu.{renderer}.{scene}.txt")
+            if os.path.exists(p):
+                m = re.search(r"p99: (\S+)", open(p).read())
+                col[f"frame CPU p99, window, {renderer}, {what}"] = float(m.group(1)) if m else float("nan")
     cols.append(col)
 names = []
 for c in cols:

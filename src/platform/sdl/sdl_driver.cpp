@@ -12,6 +12,8 @@
 #include <map>
 
 #ifndef _WIN32
+#include <csignal>
+#include <ctime>
 #include <unistd.h>
 #endif
 #ifdef __GLIBC__
@@ -373,12 +375,71 @@ void reportFirstPresent() {
 #endif
 }
 
+// A frame timer outside the game (build/bench/frame_cpu) hands us the
+// write end of a pipe in this variable; each frame's main-thread CPU time
+// (events, logic, drawing, present; not the wait for the next frame) goes
+// down it as a line of microseconds. CPU time, not wall time, so that a
+// busy machine does not count against the game.
+class FrameCpuReport {
+public:
+    FrameCpuReport() {
+#ifndef _WIN32
+        const char* fd = std::getenv("TRICKS_FRAME_CPU_FD");
+        if (!fd || !*fd) return;
+        char* end = nullptr;
+        const long n = std::strtol(fd, &end, 10);
+        if (!end || *end || n < 0 || n > 1024) return;
+        fd_ = static_cast<int>(n);
+        std::signal(SIGPIPE, SIG_IGN);  // the timer may stop reading first
+#endif
+    }
+    ~FrameCpuReport() {
+#ifndef _WIN32
+        if (fd_ >= 0) close(fd_);
+#endif
+    }
+    FrameCpuReport(const FrameCpuReport&) = delete;
+    FrameCpuReport& operator=(const FrameCpuReport&) = delete;
+
+    void frameStarts() {
+        if (fd_ >= 0) start_ = threadCpuMicros();
+    }
+    void frameEnds() {
+#ifndef _WIN32
+        if (fd_ < 0) return;
+        char line[32];
+        const int len = std::snprintf(line, sizeof line, "%lld\n", threadCpuMicros() - start_);
+        if (len > 0 && write(fd_, line, static_cast<size_t>(len)) < 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+#endif
+    }
+
+private:
+    static long long threadCpuMicros() {
+#ifndef _WIN32
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+#else
+        return 0;
+#endif
+    }
+    int fd_ = -1;
+    long long start_ = 0;
+};
+
 const char* const kHeadlessHint = "to play without a display, run headless: tricks --headless --script FILE";
 
 void setWindowHints() {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");         // we pace ourselves, see playFrames()
+    // Draws are batched even when a renderer is picked by name (SDL turns
+    // batching off then, for programs that mix in their own GL calls; we
+    // make none).
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // no touches made up from the mouse
     // SDL's software renderer would show each frame through an OpenGL
     // texture: starting OpenGL only to copy finished pixels costs the start
@@ -458,7 +519,9 @@ void playFrames(EngineLoop& engine, SDL_Renderer* renderer, SdlDevice& device, D
     Uint64 last = SDL_GetPerformanceCounter() - period;
     Uint64 next = last + period;
     bool presented = false;
+    FrameCpuReport cpu;
     while (true) {
+        cpu.frameStarts();
         const Uint64 start = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(static_cast<double>(start - last) / static_cast<double>(freq));
         last = start;
@@ -474,6 +537,7 @@ void playFrames(EngineLoop& engine, SDL_Renderer* renderer, SdlDevice& device, D
             presented = true;
             afterFirstPresent();
         }
+        cpu.frameEnds();
 
         next += period;
         const Uint64 now = SDL_GetPerformanceCounter();
