@@ -1,11 +1,16 @@
 // Sounds through SDL_mixer. Our clips are mostly synthesised from small
 // patches, so a sound resource is tried as a patch first, then as a file.
+// A clip is made ready on a thread of its own the first time it is asked
+// for, and starts once it is: the music takes a tenth of a second to
+// synthesise, which no frame should wait for.
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +22,6 @@ namespace tk::sdl {
 namespace {
 
 constexpr int kChannels = 32;
-constexpr int kChannelBits = 5;  // a handle carries its channel in the low bits
 constexpr float kMusicFadeSeconds = 0.6f;
 
 class SdlAudio : public DeviceAudio {
@@ -63,24 +67,14 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     int play(const std::string& resourcePath, bool loop, float volume, SoundGroup group) override {
-        openDevice();
-        if (!open_) return -1;
-        Mix_Chunk* chunk = load(resourcePath);
-        if (!chunk) return -1;
-        // Pick the channel ourselves so its volume is set before it sounds.
-        int channel = -1;
-        for (int c = 0; c < kChannels; ++c)
-            if (!Mix_Playing(c)) {
-                channel = c;
-                break;
-            }
-        if (channel < 0) return -1;  // all busy: dropping a sound beats cutting one off
-        channels_[channel] = {std::clamp(volume, 0.f, 1.f), group};
-        applyVolume(channel);
-        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
-        serial_ = (serial_ + 1) & ((1 << (30 - kChannelBits)) - 1);
-        const int handle = (serial_ << kChannelBits) | channel;
-        channelHandle_[channel] = handle;
+        if (tried_ && !open_) return -1;
+        const int handle = nextHandle();
+        if (auto it = chunks_.find(resourcePath); it != chunks_.end() && open_)
+            return it->second ? start(handle, it->second, loop, volume, group) : -1;
+        if (!chunks_.count(resourcePath) && !decoding_.count(resourcePath))
+            decoding_.emplace(resourcePath, std::async(std::launch::async, decodeClip, reader_, inContent(resourcePath),
+                                                       resourcePath));
+        waiting_.push_back({handle, resourcePath, loop, volume, group});
         return handle;
     }
 
@@ -93,6 +87,7 @@ public:
     }
 
     void update(float realSeconds) override {
+        startReadyClips();
         const float target = groupOn(SoundGroup::music) ? 1.f : 0.f;
         if (musicGain_ == target) return;
         const float step = realSeconds / kMusicFadeSeconds;
@@ -101,13 +96,17 @@ public:
     }
 
     void stop(int handle) override {
-        if (!open_ || handle < 0) return;
-        const int channel = handle & (kChannels - 1);
+        if (handle < 0) return;
+        waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.handle == handle; }),
+                       waiting_.end());
+        if (!open_) return;
         // The channel may since have finished and been given to another sound.
-        if (channelHandle_[channel] == handle && Mix_Playing(channel)) Mix_HaltChannel(channel);
+        for (int c = 0; c < kChannels; ++c)
+            if (channelHandle_[c] == handle && Mix_Playing(c)) Mix_HaltChannel(c);
     }
 
     void pauseAll(bool paused) override {
+        paused_ = paused;
         if (!open_) return;
         if (paused)
             Mix_Pause(-1);
@@ -133,48 +132,111 @@ private:
             if (channels_[c].group == group) applyVolume(c);
     }
 
-    Mix_Chunk* load(const std::string& path) {
-        if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = decode(path);
-        chunks_.emplace(path, chunk);  // failures too: they are logged once
-        return chunk;
-    }
+    // Bytes the mixer can load, or the log line saying why there are none.
+    struct Decoded {
+        std::string bytes, fault;
+    };
 
-    Mix_Chunk* decode(const std::string& path) {
-        const std::string base = contentDir_.empty() ? path : contentDir_ + "/" + path;
-        std::string bytes;
-        if (auto patch = reader_->readFile(base + ".json")) {
+    // Runs on a thread of its own: the SDL reader keeps no state of its own.
+    static Decoded decodeClip(std::shared_ptr<FileReader> reader, std::string base, std::string path) {
+        Decoded d;
+        if (auto patch = reader->readFile(base + ".json")) {
             PcmSound pcm;
             std::string error;
-            if (!synthesise(*patch, pcm, error)) {
-                logLine("sound damaged: " + path + " (" + error + ")");
-                return nullptr;
-            }
-            bytes = toWav(pcm);
-        } else if (auto wav = reader_->readFile(base + ".wav")) {
-            bytes = std::move(*wav);
-        } else if (auto ogg = reader_->readFile(base + ".ogg")) {
-            bytes = std::move(*ogg);
+            if (synthesise(*patch, pcm, error)) d.bytes = toWav(pcm);
+            else d.fault = "sound damaged: " + path + " (" + error + ")";
+        } else if (auto wav = reader->readFile(base + ".wav")) {
+            d.bytes = std::move(*wav);
+        } else if (auto ogg = reader->readFile(base + ".ogg")) {
+            d.bytes = std::move(*ogg);
         } else {
-            logLine("sound missing: " + path);
+            d.fault = "sound missing: " + path;
+        }
+        return d;
+    }
+
+    // Null, logged once, when the clip cannot be played.
+    static Mix_Chunk* load(const std::string& path, const Decoded& d) {
+        if (!d.fault.empty()) {
+            logLine(d.fault);
             return nullptr;
         }
         // The mixer decodes into its own buffer; ours can go afterwards.
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SDL_RWops* rw = SDL_RWFromConstMem(d.bytes.data(), static_cast<int>(d.bytes.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) logLine("sound damaged: " + path + " (" + Mix_GetError() + ")");
         return chunk;
     }
 
+    // Clips done decoding go into the mixer, and the sounds waiting for them
+    // start; with no device, they are let go.
+    void startReadyClips() {
+        for (auto it = decoding_.begin(); it != decoding_.end();) {
+            if (!open_ && !tried_) break;
+            if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                ++it;
+                continue;
+            }
+            const Decoded d = it->second.get();
+            if (open_) chunks_.emplace(it->first, load(it->first, d));  // failures too: logged once
+            it = decoding_.erase(it);
+        }
+        if (tried_ && !open_) waiting_.clear();
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            auto chunk = chunks_.find(it->path);
+            if (!open_ || chunk == chunks_.end()) {
+                ++it;
+                continue;
+            }
+            if (chunk->second) start(it->handle, chunk->second, it->loop, it->volume, it->group);
+            it = waiting_.erase(it);
+        }
+    }
+
+    int start(int handle, Mix_Chunk* chunk, bool loop, float volume, SoundGroup group) {
+        // Pick the channel ourselves so its volume is set before it sounds.
+        int channel = -1;
+        for (int c = 0; c < kChannels; ++c)
+            if (!Mix_Playing(c)) {
+                channel = c;
+                break;
+            }
+        if (channel < 0) return -1;  // all busy: dropping a sound beats cutting one off
+        channels_[channel] = {std::clamp(volume, 0.f, 1.f), group};
+        applyVolume(channel);
+        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
+        if (paused_) Mix_Pause(channel);
+        channelHandle_[channel] = handle;
+        return handle;
+    }
+
+    int nextHandle() {
+        serial_ = (serial_ + 1) & 0x3fffffff;
+        return serial_;
+    }
+
+    std::string inContent(const std::string& path) const {
+        return contentDir_.empty() ? path : contentDir_ + "/" + path;
+    }
+
     std::shared_ptr<FileReader> reader_;
     std::string contentDir_;
     bool ownsSubsystem_ = false;
-    bool tried_ = false, open_ = false;
+    bool tried_ = false, open_ = false, paused_ = false;
     int serial_ = 0;
     std::vector<int> channelHandle_;
     ChannelSound channels_[kChannels];
     float musicGain_ = 1, effectsGain_ = 1;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<std::string, std::future<Decoded>> decoding_;
+    struct Waiting {
+        int handle;
+        std::string path;
+        bool loop;
+        float volume;
+        SoundGroup group;
+    };
+    std::vector<Waiting> waiting_;  // asked for before their clip was ready
 };
 
 }  // namespace

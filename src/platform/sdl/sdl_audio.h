@@ -7,10 +7,11 @@
 
 namespace tk::sdl {
 
-// The device (and SDL's audio subsystem, if needed) opens at openDevice()
-// or at the first sound, whichever comes first: opening it costs the start
-// several milliseconds that the first frame need not wait for. When no
-// device opens, it plays nothing and has said so once in the log.
+// The device (and SDL's audio subsystem, if needed) opens at openDevice():
+// opening it costs the start several milliseconds that the first frame
+// need not wait for. A sound asked for before then starts once the device
+// is open and its clip ready. When no device opens, it plays nothing and
+// has said so once in the log.
 class DeviceAudio : public Audio {
 public:
     virtual void openDevice() = 0;
