@@ -72,11 +72,13 @@ for k in range(1, len(dirs) + 1):
     col = {}
     for b in ("frame_bench", "game_bench"):
         with open(os.path.join(out, f"{k}.{b}.json")) as f:
-            for r in json.load(f)["benchmarks"]:
-                if r.get("aggregate_name") != "median":
-                    continue
-                scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
-                col[r["run_name"]] = r["real_time"] * scale
+            text = f.read()
+        # A filter that picks none of a program's benchmarks leaves no report.
+        for r in json.loads(text)["benchmarks"] if text.strip() else []:
+            if r.get("aggregate_name") != "median":
+                continue
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
+            col[r["run_name"]] = r["real_time"] * scale
     for renderer in ("opengl", "software"):
         p = os.path.join(out, f"{k}.present.{renderer}.txt")
         if os.path.exists(p):
