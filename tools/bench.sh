@@ -33,7 +33,7 @@ for dir in "$@"; do
       --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
       --benchmark_format=json --benchmark_out="$out/$k.$b.json" >/dev/null
   done
-  if command -v xvfb-run >/dev/null && [ -x "$dir/bench/first_present" ]; then
+  if command -v xvfb-run >/dev/null && [ -x "$dir/bench/first_present" ] && [[ "first present" =~ $filter ]]; then
     for renderer in opengl software; do
       store="$out/$k.store.json"
       xvfb-run -a -s "-screen 0 1280x720x24" env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=$renderer \
@@ -74,11 +74,13 @@ for k in range(1, len(dirs) + 1):
         with open(os.path.join(out, f"{k}.{b}.json")) as f:
             text = f.read()
         # A filter that picks none of a program's benchmarks leaves no report.
+        # One repetition has no aggregates: its single run is the median.
         for r in json.loads(text)["benchmarks"] if text.strip() else []:
-            if r.get("aggregate_name") != "median":
+            single = r.get("run_type") == "iteration" and r.get("repetitions", 1) <= 1
+            if r.get("aggregate_name") != "median" and not single:
                 continue
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
-            col[r["run_name"]] = r["real_time"] * scale
+            col[r.get("run_name", r["name"])] = r["real_time"] * scale
     for renderer in ("opengl", "software"):
         p = os.path.join(out, f"{k}.present.{renderer}.txt")
         if os.path.exists(p):
