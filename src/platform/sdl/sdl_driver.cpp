@@ -359,19 +359,26 @@ bool onRealDisplay() {
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
-// A start-up timer outside the game (tools/first_present) hands us the
-// write end of a pipe in this variable and reads one line when the first
-// frame is on the screen.
-void reportFirstPresent() {
-#ifndef _WIN32
-    const char* fd = std::getenv("TRICKS_PRESENT_FD");
-    if (!fd || !*fd) return;
+// The write end of a pipe that a timer outside the game hands us in an
+// environment variable; -1 when there is none.
+int pipeFromEnv(const char* name) {
+    const char* fd = std::getenv(name);
+    if (!fd || !*fd) return -1;
     char* end = nullptr;
     const long n = std::strtol(fd, &end, 10);
-    if (!end || *end || n < 0 || n > 1024) return;
+    if (!end || *end || n < 0 || n > 1024) return -1;
+    return static_cast<int>(n);
+}
+
+// A start-up timer outside the game (tools/first_present) reads one line
+// from its pipe when the first frame is on the screen.
+void reportFirstPresent() {
+#ifndef _WIN32
+    const int fd = pipeFromEnv("TRICKS_PRESENT_FD");
+    if (fd < 0) return;
     const char line[] = "presented\n";
-    if (write(static_cast<int>(n), line, sizeof line - 1) < 0) logLine("the start-up timer's pipe is closed");
-    close(static_cast<int>(n));
+    if (write(fd, line, sizeof line - 1) < 0) logLine("the start-up timer's pipe is closed");
+    close(fd);
 #endif
 }
 
@@ -384,12 +391,8 @@ class FrameCpuReport {
 public:
     FrameCpuReport() {
 #ifndef _WIN32
-        const char* fd = std::getenv("TRICKS_FRAME_CPU_FD");
-        if (!fd || !*fd) return;
-        char* end = nullptr;
-        const long n = std::strtol(fd, &end, 10);
-        if (!end || *end || n < 0 || n > 1024) return;
-        fd_ = static_cast<int>(n);
+        fd_ = pipeFromEnv("TRICKS_FRAME_CPU_FD");
+        if (fd_ < 0) return;
         std::signal(SIGPIPE, SIG_IGN);  // the timer may stop reading first
 #endif
     }
