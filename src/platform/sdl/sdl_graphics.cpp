@@ -421,12 +421,18 @@ private:
         if (pic.textures.size() > 3) {
             auto oldest = std::min_element(pic.textures.begin(), pic.textures.end() - 1,
                                            [](const TextureRef& a, const TextureRef& b) { return a.lastUsed < b.lastUsed; });
-            pictureBytes_ -= oldest->bytes();
-            copies_->forget(oldest->tex);
-            SDL_DestroyTexture(oldest->tex);
-            pic.textures.erase(oldest);
+            dropTexture(pic.textures, oldest);
         }
         return &pic.textures.back();
+    }
+
+    // A picture's texture goes, with the copies made of it and its share
+    // of the budget.
+    void dropTexture(std::vector<TextureRef>& textures, std::vector<TextureRef>::iterator it) {
+        pictureBytes_ -= it->bytes();
+        copies_->forget(it->tex);
+        SDL_DestroyTexture(it->tex);
+        textures.erase(it);
     }
 
     // Before attach(): the picture starts rasterising on a thread of its
@@ -511,10 +517,7 @@ private:
             if (pictureBytes_ <= budget * 3 / 4) break;
             auto& v = e.pic->textures;
             auto it = std::find_if(v.begin(), v.end(), [&](const TextureRef& t) { return t.tex == e.tex; });
-            pictureBytes_ -= it->bytes();
-            copies_->forget(it->tex);
-            SDL_DestroyTexture(it->tex);
-            v.erase(it);
+            dropTexture(v, it);
         }
     }
 
