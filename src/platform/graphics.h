@@ -31,6 +31,9 @@ public:
 
     virtual void beginFrame(Color clear) = 0;
     virtual void endFrame() = 0;
+    // What was on the target is lost (a window uncovered or resized): the
+    // next frame draws every pixel, not only what changed.
+    virtual void repaintAll() {}
 
     // A picture by resource path ("levelPic/open/5"); returns false (and the
     // caller draws nothing) when it cannot be loaded. A missing picture is

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -456,4 +457,141 @@ TEST_F(SdlGraphicsTest, WindowFrameBeforeTheRendererReadiesTheFirstFrame) {
     }
     if (r) SDL_DestroyRenderer(r);
     SDL_DestroyWindow(win);
+}
+
+// A frame drawn only where it differs from the one before must be, to the
+// bit, the frame drawn in full. Both drawers get the same random walk of
+// frames over the game's own pictures (opaque, see-through, stretched and
+// turned), plain quads, text and a strip window; one draws every frame in
+// full.
+namespace {
+
+struct Sprite {
+    int kind = 0;  // 0 picture, 1 quad, 2 text, 3 strip window
+    std::string path;
+    tk::DrawQuad q;
+    tk::Color color{255, 255, 255, 255};
+    tk::Vec2 uvOffset{0, 0}, uvScale{1, 1};
+    std::string text;
+    bool shown = true;
+    bool fixed = false;  // never changed: only cut by the changes of others
+};
+
+void drawSprites(tk::Graphics& g, const std::vector<Sprite>& sprites, tk::Color clear) {
+    g.beginFrame(clear);
+    for (const Sprite& s : sprites) {
+        if (!s.shown) continue;
+        tk::TextStyle style;
+        style.size = 26;
+        style.color = s.color;
+        switch (s.kind) {
+            case 0:
+            case 3: g.drawPicture(s.path, s.q, s.color, s.uvOffset, s.uvScale); break;
+            case 1: g.fillQuad(s.q, s.color); break;
+            case 2: g.drawText(s.text, s.q, style); break;
+        }
+    }
+    g.endFrame();
+}
+
+// One change of the kind a playing level makes: a move by whole or part
+// pixels, a turn, a new size, a fade, a scroll, hiding or showing, a new
+// text, two swapped in drawing order, or nothing.
+void change(std::vector<Sprite>& sprites, std::mt19937& rng) {
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto real = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    Sprite& s = sprites[1 + pick(static_cast<int>(sprites.size()) - 1)];  // the background stays
+    if (s.fixed) return;
+    switch (pick(9)) {
+        case 0: s.q.cx += static_cast<float>(pick(81) - 40), s.q.cy += static_cast<float>(pick(41) - 20); break;
+        case 1: s.q.cx += real(-6, 6), s.q.cy += real(-6, 6); break;
+        case 2: s.q.angle = pick(3) == 0 ? 0.f : real(-180, 180); break;
+        case 3: s.q.w *= real(0.7f, 1.4f), s.q.h *= real(0.7f, 1.4f); break;
+        case 4: s.color.a = static_cast<uint8_t>(pick(3) == 0 ? 255 : pick(256)); break;
+        case 5: s.uvOffset.x += real(0, 0.3f); break;
+        case 6: s.shown = !s.shown; break;
+        case 7: s.text = pick(2) ? "娃他爹回来了" : "今天\n天气好"; break;
+        case 8: {
+            Sprite& other = sprites[1 + pick(static_cast<int>(sprites.size()) - 1)];
+            if (!other.fixed) std::swap(s, other);
+            break;
+        }
+    }
+}
+
+std::vector<uint32_t> pixelsOf(const std::string& png) {
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    if (!raw) return {};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    std::vector<uint32_t> px;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        px.insert(px.end(), row, row + s->w);
+    }
+    SDL_FreeSurface(s);
+    return px;
+}
+
+}  // namespace
+
+TEST_F(SdlGraphicsTest, AFrameDrawnWhereItChangedIsTheFrameDrawnInFull) {
+    auto inPart = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), TRICKS_CONTENT_DIR, "");
+    auto inFull = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), TRICKS_CONTENT_DIR, "");
+    ASSERT_TRUE(inPart && inFull);
+    auto picture = [](const char* path, float cx, float cy, float w, float h) {
+        Sprite s;
+        s.path = path;
+        s.q = {cx, cy, w, h, 0};
+        return s;
+    };
+    std::vector<Sprite> sprites = {picture("art/level1/bg", 480, 270, 960, 540),
+                                   picture("art/level1/gong", 560, 430, 110, 110),
+                                   picture("art/level1/father", 380, 400, 150, 260),
+                                   picture("art/level1/bubble", 490, 200, 260, 90),
+                                   picture("art/level1/gong_stand", 560, 430, 140, 150)};
+    Sprite quad;
+    quad.kind = 1;
+    quad.q = {200, 300, 120, 60, 0};
+    quad.color = {40, 90, 200, 160};
+    sprites.push_back(quad);
+    Sprite band = quad;  // on whole pixels, where the others pass over it
+    band.q = {480, 330, 420, 80, 0};
+    band.color = {255, 255, 255, 110};
+    band.fixed = true;
+    sprites.insert(sprites.begin() + 2, band);
+    Sprite text;
+    text.kind = 2;
+    text.q = {480, 90, 500, 60, 0};
+    text.color = {60, 40, 30, 255};
+    text.text = "娃这么小，得找个大夫瞧瞧";
+    sprites.push_back(text);
+    Sprite strip = picture("art/level1/bubble", 760, 120, 200, 80);
+    strip.kind = 3;
+    strip.uvScale = {2, 1};
+    sprites.push_back(strip);
+
+    std::mt19937 rng(28);
+    tk::Color clear{250, 240, 220, 255};
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame > 0) {
+            for (int k = frame % 3; k >= 0; --k) change(sprites, rng);
+            if (frame % 5 == 0) continue;  // a frame like the one before
+        }
+        if (frame == 41) {  // the clear colour shows round an opaque picture, and changes
+            sprites[0].q = {400, 260, 480, 270, 0};
+            clear = {30, 30, 60, 255};
+        }
+        drawSprites(*inPart, sprites, clear);
+        inFull->repaintAll();
+        drawSprites(*inFull, sprites, clear);
+        ASSERT_TRUE(inPart->savePng(shotPath("part")) && inFull->savePng(shotPath("full")));
+        const std::vector<uint32_t> part = pixelsOf(shotPath("part")), full = pixelsOf(shotPath("full"));
+        ASSERT_EQ(part.size(), 960u * 540u);
+        size_t wrong = 0, first = 0;
+        for (size_t i = 0; i < part.size(); ++i)
+            if (part[i] != full[i] && wrong++ == 0) first = i;
+        ASSERT_EQ(wrong, 0u) << "frame " << frame << ": " << wrong << " pixels differ, the first at ("
+                             << first % 960 << ", " << first / 960 << ")";
+    }
 }

@@ -513,8 +513,8 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 // physics, per-frame steps, destroys), drawing, present. A frame that
 // would look like the one on the screen is neither drawn nor presented: a
 // still screen costs the game's logic only.
-void playFrames(EngineLoop& engine, SDL_Renderer* renderer, SdlDevice& device, DesktopWindow* desktop, bool android,
-                const std::function<void()>& afterFirstPresent) {
+void playFrames(EngineLoop& engine, WindowGraphics& canvas, SDL_Renderer* renderer, SdlDevice& device,
+                DesktopWindow* desktop, bool android, const std::function<void()>& afterFirstPresent) {
     EventPump pump(engine, android);
     if (desktop) pump.onFullscreenKey([desktop] { desktop->toggleFullscreen(); });
     const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -533,9 +533,13 @@ void playFrames(EngineLoop& engine, SDL_Renderer* renderer, SdlDevice& device, D
         engine.runFrame(dt);
         if (engine.quitRequested() || device.quitAsked()) break;
         bool drew = true;
-        if (pump.takeRepaint()) engine.draw();
-        else drew = engine.drawIfChanged();
-        if (drew) SDL_RenderPresent(renderer);
+        if (pump.takeRepaint()) {
+            canvas.repaintAll();
+            engine.draw();
+        } else {
+            drew = engine.drawIfChanged();
+        }
+        if (drew) canvas.present();
         if (drew && !presented) {
             presented = true;
             afterFirstPresent();
@@ -597,7 +601,7 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
             sound.openDevice();
             if (desktop) desktop->setIcon(*reader, opts.contentDir);
         };
-        playFrames(*engine, renderer, device, desktop.get(), opts.android, afterFirstPresent);
+        playFrames(*engine, canvas, renderer, device, desktop.get(), opts.android, afterFirstPresent);
     }
     engine.reset();  // its graphics hold textures of the renderer
     if (renderer) SDL_DestroyRenderer(renderer);

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/damage.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
 #include "platform/sdl/sdl_driver.h"
@@ -91,7 +92,8 @@ public:
 
     void attach(SDL_Renderer* renderer) override {
         renderer_ = renderer;
-        copies_ = std::make_unique<SoftwareCopies>(renderer_, surface_);
+        copies_ = std::make_unique<SoftwareCopies>(renderer_, surface_, window_);
+        repaintAll_ = true;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
 
@@ -101,29 +103,18 @@ public:
         updateScale();
         if (!renderer_) return;
         copies_->beginFrame(frame_);
-        // Letterbox bars stay black; the canvas gets the clear colour. The
-        // fill replaces what is there: blending it would cost a read of every
-        // pixel for nothing. Offscreen, the canvas is the whole target.
-        if (!surface_) {
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
-        }
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-        if (surface_) {
-            SDL_RenderClear(renderer_);
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            const SDL_Rect canvas{0, 0, kCanvasW, kCanvasH};
-            SDL_RenderFillRect(renderer_, &canvas);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        }
+        clear_ = clear;
+        callCount_ = 0;
     }
 
+    // The frame's draws are known only now: what differs from the frame
+    // before is drawn again, the rest is left as it is on the target.
     void endFrame() override {
         inFrame_ = false;
         if (!renderer_) return;
         // What the frame before attach() foresaw and this one did not draw.
         dropPendingRasters();
+        paintFrame();
         SDL_RenderFlush(renderer_);
         if (!pendingShot_.empty()) {
             const std::string path = std::move(pendingShot_);
@@ -134,112 +125,63 @@ public:
         copies_->endFrame();
     }
 
+    void repaintAll() override { repaintAll_ = true; }
+
+    // After a frame drawn in part by the software renderer, only what was
+    // drawn goes to the display.
+    void present() override {
+        if (!renderer_) return;
+        if (presentRects_.empty()) {
+            SDL_RenderPresent(renderer_);
+            return;
+        }
+        SDL_RenderFlush(renderer_);
+        SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), static_cast<int>(presentRects_.size()));
+    }
+
     bool drawPicture(const std::string& resourcePath, const DrawQuad& q, Color tint, Vec2 uvOffset,
                      Vec2 uvScale) override {
         Picture* pic = picture(resourcePath);
         if (!pic) return false;
-        const float w = std::fabs(q.w), h = std::fabs(q.h);
-        if (w <= 0 || h <= 0 || tint.a == 0) return true;
-
-        // A zero scale means "the whole texture", never an invisible picture.
-        float su = std::fabs(uvScale.x) < 1e-6f ? 1.f : std::fabs(uvScale.x);
-        float sv = std::fabs(uvScale.y) < 1e-6f ? 1.f : std::fabs(uvScale.y);
-        su = std::min(su, 64.f);
-        sv = std::min(sv, 64.f);
-        const bool flipH = (q.w < 0) != (uvScale.x < 0);
-        const bool flipV = (q.h < 0) != (uvScale.y < 0);
-
+        const Stretch st = stretchOf(q, uvScale);
+        if (st.w <= 0 || st.h <= 0 || tint.a == 0) return true;
         // The whole texture spans (w / su) x (h / sv) canvas pixels on screen.
         if (!renderer_) {
-            startRaster(resourcePath, *pic, w / su * scale_, h / sv * scale_);
+            startRaster(resourcePath, *pic, st.w / st.su * scale_, st.h / st.sv * scale_);
             return true;
         }
-        const TextureRef* t = pictureTexture(resourcePath, *pic, w / su * scale_, h / sv * scale_);
+        const TextureRef* t = pictureTexture(resourcePath, *pic, st.w / st.su * scale_, st.h / st.sv * scale_);
         if (!t) return false;
-        SDL_SetTextureColorMod(t->tex, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(t->tex, tint.a);
-        // Blending an opaque picture at full strength gives the picture
-        // itself, at the price of reading every pixel below it.
-        SDL_SetTextureBlendMode(t->tex, t->opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-
-        wrapPieces(positiveFraction(uvOffset.x), su, uPieces_);
-        wrapPieces(positiveFraction(uvOffset.y), sv, vPieces_);
-        const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-        for (const Piece& pu : uPieces_) {
-            for (const Piece& pv : vPieces_) {
-                const int sx0 = static_cast<int>(std::lround(pu.tex0 * t->w));
-                const int sx1 = static_cast<int>(std::lround(pu.tex1 * t->w));
-                const int sy0 = static_cast<int>(std::lround(pv.tex0 * t->h));
-                const int sy1 = static_cast<int>(std::lround(pv.tex1 * t->h));
-                if (sx1 <= sx0 || sy1 <= sy0) continue;
-                const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-                // Piece bounds inside the quad, relative to its centre.
-                float x0 = pu.dst0 * w - w / 2, x1 = pu.dst1 * w - w / 2;
-                float y0 = pv.dst0 * h - h / 2, y1 = pv.dst1 * h - h / 2;
-                if (flipH) mirror(x0, x1);
-                if (flipV) mirror(y0, y1);
-                const SDL_FRect dst{q.cx + x0, q.cy + y0, x1 - x0, y1 - y0};
-                const SDL_FPoint centre{-x0, -y0};
-                if (!copies_->copy(t->tex, src, dst, q.angle, centre, static_cast<SDL_RendererFlip>(flip)))
-                    SDL_RenderCopyExF(renderer_, t->tex, &src, &dst, q.angle, &centre,
-                                      static_cast<SDL_RendererFlip>(flip));
-            }
-        }
+        DrawCall& c = nextCall(DrawCall::Kind::Picture, q, tint);
+        c.str.assign(resourcePath);
+        c.uvOffset = uvOffset;
+        c.uvScale = uvScale;
+        c.texture = t->id;
+        c.bounds = quadBounds(q);
         return true;
     }
 
     void fillQuad(const DrawQuad& q, Color color) override {
         if (color.a == 0 || !renderer_) return;
-        const float rad = q.angle * kPi / 180.f;
-        const float c = std::cos(rad), s = std::sin(rad);
-        const float hw = std::fabs(q.w) / 2, hh = std::fabs(q.h) / 2;
-        const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) {
-            const float x = corners[i][0], y = corners[i][1];
-            // y points down, so this turns clockwise on screen, as RenderCopyEx does.
-            v[i].position = {q.cx + x * c - y * s, q.cy + x * s + y * c};
-            v[i].color = {color.r, color.g, color.b, color.a};
-            v[i].tex_coord = {0, 0};
-        }
-        const SDL_FPoint at[4] = {v[0].position, v[1].position, v[2].position, v[3].position};
-        if (copies_->fill(at, v[0].color)) return;
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+        nextCall(DrawCall::Kind::Fill, q, color).bounds = quadBounds(q);
     }
 
     void drawText(const std::string& utf8, const DrawQuad& box, const TextStyle& style) override {
         if (utf8.empty() || style.color.a == 0) return;
-        const int px = pixelSize(style.size);
-        TTF_Font* f = font(px);
+        TTF_Font* f = font(pixelSize(style.size));
         if (!f) return;
-        // Text taller than its box overflows evenly, centred: only the width counts.
-        const float w = std::fabs(box.w);
-        const std::vector<std::string>& lines = layout(utf8, style.size, static_cast<int>(std::floor(w)), style.wrap);
-        if (!renderer_) return;  // the layout is what can be done ahead
-
-        const float advance = style.size * style.lineSpacing;
-        const float top = box.cy - advance * static_cast<float>(lines.size()) / 2;
-        const float left = box.cx - w / 2, right = box.cx + w / 2;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].empty()) continue;
-            const LineTexture* lt = lineTexture(lines[i], px, f);
-            if (!lt) continue;
-            const float lw = lt->w / scale_, lh = lt->h / scale_;
-            float x = style.align == Align::Left    ? left
-                      : style.align == Align::Right ? right - lw
-                                                    : box.cx - lw / 2;
-            float y = top + advance * (static_cast<float>(i) + 0.5f) - lh / 2;
-            if (box.angle == 0) {  // on whole output pixels, glyphs stay sharp
-                x = std::round(x * scale_) / scale_;
-                y = std::round(y * scale_) / scale_;
-            }
-            SDL_SetTextureColorMod(lt->tex, style.color.r, style.color.g, style.color.b);
-            SDL_SetTextureAlphaMod(lt->tex, style.color.a);
-            const SDL_FRect dst{x, y, lw, lh};
-            const SDL_FPoint centre{box.cx - x, box.cy - y};
-            SDL_RenderCopyExF(renderer_, lt->tex, nullptr, &dst, box.angle, &centre, SDL_FLIP_NONE);
+        if (!renderer_) {  // the layout is what can be done ahead
+            layout(utf8, style.size, static_cast<int>(std::floor(std::fabs(box.w))), style.wrap);
+            return;
         }
+        DrawCall& c = nextCall(DrawCall::Kind::Text, box, style.color);
+        c.str.assign(utf8);
+        c.style = style;
+        PixelRect lines;
+        forEachLine(c, [&](const LineTexture&, const SDL_FRect& dst, const SDL_FPoint&) {
+            lines = lines.joined(pixelBounds(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, 0));
+        });
+        c.bounds = lines.empty() ? lines : turnedBounds(lines, box);
     }
 
     int measureText(const std::string& utf8, int size) override {
@@ -269,6 +211,7 @@ private:
         int w = 0, h = 0;
         float scale = 1;  // of the natural picture size (SVG)
         uint64_t lastUsed = 0;
+        uint64_t id = 0;      // never reused within a run, unlike a pointer
         bool opaque = false;  // every pixel fully covers what is below
         size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     };
@@ -405,7 +348,7 @@ private:
         }
         SDL_Surface* s = r.surface;
         const bool opaque = everyPixelOpaque(s);
-        if (opaque && copies_->software()) s = inCanvasFormat(s);
+        if (copies_->software()) s = inFormat(s, opaque ? copies_->targetFormat() : SDL_PIXELFORMAT_ARGB8888);
         SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
         const int tw = s->w, th = s->h;
         SDL_FreeSurface(s);
@@ -415,7 +358,7 @@ private:
         }
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         std::string().swap(pic.data);
-        pic.textures.push_back({tex, tw, th, size.bucket, frame_, opaque});
+        pic.textures.push_back({tex, tw, th, size.bucket, frame_, ++lastTextureId_, opaque});
         pictureBytes_ += pic.textures.back().bytes();
         // A picture needs few sizes at once; the oldest extra ones go.
         if (pic.textures.size() > 3) {
@@ -463,11 +406,13 @@ private:
     }
 
     // The software renderer copies an opaque picture (blending off) in
-    // one memcpy a row when it is in the canvas's own format, and pixel by
-    // pixel otherwise; the pixels that land are the same either way.
-    static SDL_Surface* inCanvasFormat(SDL_Surface* s) {
-        if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    // one memcpy a row when it is in the target's own format (the window's
+    // has no alpha), and pixel by pixel otherwise; it blends a picture with
+    // the red and blue of the target where they are (rasterised SVGs have
+    // them the other way round) without swapping them pixel by pixel.
+    static SDL_Surface* inFormat(SDL_Surface* s, Uint32 format) {
+        if (format == SDL_PIXELFORMAT_UNKNOWN || s->format->format == format) return s;
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, format, 0);
         if (!converted) return s;
         SDL_FreeSurface(s);
         return converted;
@@ -645,6 +590,298 @@ private:
         return &lines_.front();
     }
 
+    // ---------- the frame's draws ----------
+
+    // One draw of a frame, kept until the next frame's draws are known.
+    struct DrawCall {
+        enum class Kind : uint8_t { Picture, Fill, Text };
+        Kind kind = Kind::Fill;
+        std::string str;  // the picture's path or the text
+        DrawQuad q;
+        Color color;      // tint, fill or text colour
+        Vec2 uvOffset, uvScale;
+        TextStyle style;
+        uint64_t texture = 0;  // which raster of the picture
+        PixelRect bounds;      // every pixel the draw can touch
+
+        bool sameAs(const DrawCall& o) const {
+            if (kind != o.kind || !sameQuad(q, o.q) || !sameColor(color, o.color) || str != o.str) return false;
+            switch (kind) {
+                case Kind::Picture:
+                    return texture == o.texture && uvOffset.x == o.uvOffset.x && uvOffset.y == o.uvOffset.y &&
+                           uvScale.x == o.uvScale.x && uvScale.y == o.uvScale.y;
+                case Kind::Text:
+                    return style.size == o.style.size && style.align == o.style.align && style.wrap == o.style.wrap &&
+                           style.lineSpacing == o.style.lineSpacing;
+                case Kind::Fill: return true;
+            }
+            return false;
+        }
+        static bool sameQuad(const DrawQuad& a, const DrawQuad& b) {
+            return a.cx == b.cx && a.cy == b.cy && a.w == b.w && a.h == b.h && a.angle == b.angle;
+        }
+        static bool sameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+    };
+
+    // The frame's list keeps its room (and its strings theirs) from frame
+    // to frame: recording a frame allocates nothing.
+    DrawCall& nextCall(DrawCall::Kind kind, const DrawQuad& q, Color color) {
+        if (callCount_ == calls_.size()) calls_.emplace_back();
+        DrawCall& c = calls_[callCount_++];
+        c.kind = kind;
+        c.q = q;
+        c.color = color;
+        c.str.clear();
+        return c;
+    }
+
+    static PixelRect quadBounds(const DrawQuad& q) {
+        const float rad = q.angle * kPi / 180.f;
+        const float c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+        const float hw = std::fabs(q.w) / 2, hh = std::fabs(q.h) / 2;
+        const float ex = c * hw + s * hh, ey = s * hw + c * hh;
+        return pixelBounds(q.cx - ex, q.cy - ey, q.cx + ex, q.cy + ey);
+    }
+
+    // Text lines turn with their box, about its centre.
+    static PixelRect turnedBounds(const PixelRect& r, const DrawQuad& box) {
+        if (box.angle == 0) return pixelBounds(r.x0, r.y0, r.x1, r.y1);
+        DrawQuad q;
+        q.w = static_cast<float>(r.x1 - r.x0);
+        q.h = static_cast<float>(r.y1 - r.y0);
+        q.angle = box.angle;
+        // The rectangle's centre turned about the box's.
+        const float rad = box.angle * kPi / 180.f, c = std::cos(rad), s = std::sin(rad);
+        const float dx = (r.x0 + r.x1) / 2.f - box.cx, dy = (r.y0 + r.y1) / 2.f - box.cy;
+        q.cx = box.cx + dx * c - dy * s;
+        q.cy = box.cy + dx * s + dy * c;
+        return quadBounds(q);
+    }
+
+    // Draws again what differs from the frame before, when the target
+    // still holds that frame and drawing a part gives the very pixels that
+    // drawing it all would; otherwise draws everything.
+    void paintFrame() {
+        const bool partial = !repaintAll_ && copies_->exact() && clear_.r == lastClear_.r &&
+                             clear_.g == lastClear_.g && clear_.b == lastClear_.b && clear_.a == lastClear_.a;
+        repaintAll_ = false;
+        presentRects_.clear();
+        if (partial) paintChanges();
+        else paintWhole();
+        std::swap(calls_, lastCalls_);
+        std::swap(callCount_, lastCallCount_);
+        lastClear_ = clear_;
+    }
+
+    void paintWhole() {
+        // Letterbox bars stay black; the canvas gets the clear colour. The
+        // fill replaces what is there: blending it would cost a read of every
+        // pixel for nothing. Offscreen, the canvas is the whole target.
+        if (!surface_) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        if (surface_) {
+            SDL_RenderClear(renderer_);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            const SDL_Rect canvas{0, 0, kCanvasW, kCanvasH};
+            SDL_RenderFillRect(renderer_, &canvas);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+        for (size_t i = 0; i < callCount_; ++i) paintCall(calls_[i], false);
+    }
+
+    // A draw that differs from the one at its place in the list before
+    // damages where it is and where that one was. Each damaged rectangle
+    // is cleared and gets, clipped to it, every draw that reaches into it,
+    // in order. A changed draw lies wholly inside its rectangle; one that
+    // is only cut by it is the same as before, so its copy (already
+    // stretched or turned, blended 1:1) can be made at once.
+    void paintChanges() {
+        damage_.clear();
+        same_.assign(callCount_, 0);
+        for (size_t i = 0; i < std::max(callCount_, lastCallCount_); ++i) {
+            const bool now = i < callCount_, before = i < lastCallCount_;
+            if (now && before && calls_[i].sameAs(lastCalls_[i])) {
+                same_[i] = 1;
+                continue;
+            }
+            if (now) damage_.add(calls_[i].bounds);
+            if (before) damage_.add(lastCalls_[i].bounds);
+        }
+        for (const PixelRect& r : damage_.rects()) {
+            const SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            if (window_) presentRects_.push_back(clip);
+            SDL_RenderSetClipRect(renderer_, &clip);
+            bool first = true;
+            for (size_t i = 0; i < callCount_; ++i) {
+                if (!calls_[i].bounds.overlaps(r)) continue;
+                // Under an opaque picture the clear colour would not show.
+                if (first && !coversOpaquely(calls_[i], r)) {
+                    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                    SDL_RenderFillRect(renderer_, &clip);
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                }
+                first = false;
+                paintCall(calls_[i], same_[i] != 0);
+            }
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+
+    // Whether the draw replaces every pixel of r: an opaque picture, whole
+    // and upright, at full strength, with a pixel to spare round r
+    // wherever r is not at the canvas's edge.
+    bool coversOpaquely(const DrawCall& c, const PixelRect& r) {
+        if (c.kind != DrawCall::Kind::Picture || c.color.a != 255 || c.q.angle != 0) return false;
+        if (c.uvOffset.x != 0 || c.uvOffset.y != 0 || std::fabs(c.uvScale.x) != 1 || std::fabs(c.uvScale.y) != 1)
+            return false;
+        const TextureRef* t = textureById(c.str, c.texture);
+        if (!t || !t->opaque) return false;
+        const float hw = std::fabs(c.q.w) / 2, hh = std::fabs(c.q.h) / 2;
+        const auto reach = [](int edge, int canvasEdge, int step) { return edge == canvasEdge ? edge : edge + step; };
+        return c.q.cx - hw <= reach(r.x0, 0, -1) && c.q.cx + hw >= reach(r.x1, kCanvasW, 1) &&
+               c.q.cy - hh <= reach(r.y0, 0, -1) && c.q.cy + hh >= reach(r.y1, kCanvasH, 1);
+    }
+
+    void paintCall(const DrawCall& c, bool steady) {
+        switch (c.kind) {
+            case DrawCall::Kind::Picture: paintPicture(c, steady); break;
+            case DrawCall::Kind::Fill: paintFill(c); break;
+            case DrawCall::Kind::Text: paintText(c); break;
+        }
+    }
+
+    // A quad's size on screen and how many times the texture repeats in it.
+    struct Stretch {
+        float w = 0, h = 0, su = 1, sv = 1;
+    };
+
+    static Stretch stretchOf(const DrawQuad& q, Vec2 uvScale) {
+        Stretch st;
+        st.w = std::fabs(q.w);
+        st.h = std::fabs(q.h);
+        // A zero scale means "the whole texture", never an invisible picture.
+        st.su = std::min(std::fabs(uvScale.x) < 1e-6f ? 1.f : std::fabs(uvScale.x), 64.f);
+        st.sv = std::min(std::fabs(uvScale.y) < 1e-6f ? 1.f : std::fabs(uvScale.y), 64.f);
+        return st;
+    }
+
+    const TextureRef* textureById(const std::string& path, uint64_t id) {
+        auto it = pictures_.find(path);
+        if (it == pictures_.end()) return nullptr;
+        for (const TextureRef& t : it->second.textures)
+            if (t.id == id) return &t;
+        return nullptr;
+    }
+
+    void paintPicture(const DrawCall& c, bool steady) {
+        const DrawQuad& q = c.q;
+        const Stretch st = stretchOf(q, c.uvScale);
+        const TextureRef* t = textureById(c.str, c.texture);
+        if (!t) {  // made way, within the frame, for another size of the picture
+            Picture* pic = picture(c.str);
+            t = pic ? pictureTexture(c.str, *pic, st.w / st.su * scale_, st.h / st.sv * scale_) : nullptr;
+            if (!t) return;
+        }
+        const float w = st.w, h = st.h;
+        const bool flipH = (q.w < 0) != (c.uvScale.x < 0);
+        const bool flipV = (q.h < 0) != (c.uvScale.y < 0);
+        SDL_SetTextureColorMod(t->tex, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(t->tex, c.color.a);
+        // Blending an opaque picture at full strength gives the picture
+        // itself, at the price of reading every pixel below it.
+        SDL_SetTextureBlendMode(t->tex, t->opaque && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+
+        wrapPieces(positiveFraction(c.uvOffset.x), st.su, uPieces_);
+        wrapPieces(positiveFraction(c.uvOffset.y), st.sv, vPieces_);
+        const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+        for (const Piece& pu : uPieces_) {
+            for (const Piece& pv : vPieces_) {
+                const int sx0 = static_cast<int>(std::lround(pu.tex0 * t->w));
+                const int sx1 = static_cast<int>(std::lround(pu.tex1 * t->w));
+                const int sy0 = static_cast<int>(std::lround(pv.tex0 * t->h));
+                const int sy1 = static_cast<int>(std::lround(pv.tex1 * t->h));
+                if (sx1 <= sx0 || sy1 <= sy0) continue;
+                const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+                // Piece bounds inside the quad, relative to its centre.
+                float x0 = pu.dst0 * w - w / 2, x1 = pu.dst1 * w - w / 2;
+                float y0 = pv.dst0 * h - h / 2, y1 = pv.dst1 * h - h / 2;
+                if (flipH) mirror(x0, x1);
+                if (flipV) mirror(y0, y1);
+                const SDL_FRect dst{q.cx + x0, q.cy + y0, x1 - x0, y1 - y0};
+                const SDL_FPoint centre{-x0, -y0};
+                if (!copies_->copy(t->tex, src, dst, q.angle, centre, static_cast<SDL_RendererFlip>(flip), steady))
+                    SDL_RenderCopyExF(renderer_, t->tex, &src, &dst, q.angle, &centre,
+                                      static_cast<SDL_RendererFlip>(flip));
+            }
+        }
+    }
+
+    void paintFill(const DrawCall& c) {
+        const DrawQuad& q = c.q;
+        const Color color = c.color;
+        const float rad = q.angle * kPi / 180.f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        const float hw = std::fabs(q.w) / 2, hh = std::fabs(q.h) / 2;
+        const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            const float x = corners[i][0], y = corners[i][1];
+            // y points down, so this turns clockwise on screen, as RenderCopyEx does.
+            v[i].position = {q.cx + x * cs - y * sn, q.cy + x * sn + y * cs};
+            v[i].color = {color.r, color.g, color.b, color.a};
+            v[i].tex_coord = {0, 0};
+        }
+        const SDL_FPoint at[4] = {v[0].position, v[1].position, v[2].position, v[3].position};
+        if (copies_->fill(at, v[0].color)) return;
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+    }
+
+    // Each line of a text draw with where it lands; lines that cannot be
+    // rendered are left out.
+    template <class Fn>
+    void forEachLine(const DrawCall& c, Fn&& fn) {
+        const DrawQuad& box = c.q;
+        const TextStyle& style = c.style;
+        const int px = pixelSize(style.size);
+        TTF_Font* f = font(px);
+        if (!f) return;
+        // Text taller than its box overflows evenly, centred: only the width counts.
+        const float w = std::fabs(box.w);
+        const std::vector<std::string>& lines = layout(c.str, style.size, static_cast<int>(std::floor(w)), style.wrap);
+        const float advance = style.size * style.lineSpacing;
+        const float top = box.cy - advance * static_cast<float>(lines.size()) / 2;
+        const float left = box.cx - w / 2, right = box.cx + w / 2;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty()) continue;
+            const LineTexture* lt = lineTexture(lines[i], px, f);
+            if (!lt) continue;
+            const float lw = lt->w / scale_, lh = lt->h / scale_;
+            float x = style.align == Align::Left    ? left
+                      : style.align == Align::Right ? right - lw
+                                                    : box.cx - lw / 2;
+            float y = top + advance * (static_cast<float>(i) + 0.5f) - lh / 2;
+            if (box.angle == 0) {  // on whole output pixels, glyphs stay sharp
+                x = std::round(x * scale_) / scale_;
+                y = std::round(y * scale_) / scale_;
+            }
+            fn(*lt, SDL_FRect{x, y, lw, lh}, SDL_FPoint{box.cx - x, box.cy - y});
+        }
+    }
+
+    void paintText(const DrawCall& c) {
+        forEachLine(c, [&](const LineTexture& lt, const SDL_FRect& dst, const SDL_FPoint& centre) {
+            SDL_SetTextureColorMod(lt.tex, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(lt.tex, c.color.a);
+            SDL_RenderCopyExF(renderer_, lt.tex, nullptr, &dst, c.q.angle, &centre, SDL_FLIP_NONE);
+        });
+    }
+
     // ---------- frame ----------
 
     void updateScale() {
@@ -665,6 +902,7 @@ private:
         if (!(scale_ > 0.01f)) scale_ = 1;
         if (scale_ != lastScale_) {
             lastScale_ = scale_;
+            repaintAll_ = true;
             layouts_.clear();  // measurements follow the font's pixel size
         }
     }
@@ -713,6 +951,16 @@ private:
 
     float scale_ = 1, lastScale_ = 1;
     uint64_t frame_ = 0;
+    uint64_t lastTextureId_ = 0;
+
+    // This frame's draws and the last frame's, as drawn on the target.
+    std::vector<DrawCall> calls_, lastCalls_;
+    size_t callCount_ = 0, lastCallCount_ = 0;
+    std::vector<char> same_;
+    std::vector<SDL_Rect> presentRects_;  // what a partial frame drew, on the window
+    Color clear_, lastClear_;
+    bool repaintAll_ = true;
+    Damage damage_{PixelRect{0, 0, kCanvasW, kCanvasH}};
     bool inFrame_ = false;
     std::string pendingShot_;
 

@@ -22,6 +22,8 @@ public:
     // The renderer, with a 960x540 logical size, outlives this object;
     // pictures and text are rasterised at its real output scale.
     virtual void attach(SDL_Renderer* renderer) = 0;
+    // Shows the last drawn frame in the window.
+    virtual void present() = 0;
 };
 
 std::unique_ptr<WindowGraphics> makeWindowGraphics(SDL_Window* window, std::shared_ptr<FileReader> reader,

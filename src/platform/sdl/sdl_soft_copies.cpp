@@ -56,7 +56,8 @@ size_t SoftwareCopies::KeyHash::operator()(const Key& k) const {
     return h * 1000003u ^ std::hash<float>()(k.cy);
 }
 
-SoftwareCopies::SoftwareCopies(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
+SoftwareCopies::SoftwareCopies(SDL_Renderer* renderer, SDL_Surface* target, SDL_Window* window)
+    : renderer_(renderer), ownTarget_(target), window_(window) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
                 (info.flags & SDL_RENDERER_TARGETTEXTURE);
@@ -71,6 +72,8 @@ void SoftwareCopies::beginFrame(uint64_t frame) {
     frame_ = frame;
     usable_ = false;
     if (!software_ || SDL_GetRenderTarget(renderer_)) return;
+    // The window's surface is made again when the window changes size.
+    target_ = ownTarget_ ? ownTarget_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     SDL_Rect vp;
@@ -105,7 +108,7 @@ void SoftwareCopies::forget(SDL_Texture* tex) {
 }
 
 bool SoftwareCopies::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, double angle,
-                          const SDL_FPoint& centre, SDL_RendererFlip flip) {
+                          const SDL_FPoint& centre, SDL_RendererFlip flip, bool steady) {
     if (!usable_) return false;
     // SDL's own rounding of the rectangle drawn to.
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
@@ -120,14 +123,14 @@ bool SoftwareCopies::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect
                 turned ? static_cast<int>(flip) : 0};
     auto it = copies_.find(k);
     if (it == copies_.end()) {
-        copies_.emplace(k, Copy{nullptr, 0, 0, frame_});
-        return false;
+        it = copies_.emplace(k, Copy{nullptr, 0, 0, frame_}).first;
+        if (!steady) return false;
     }
     Copy& c = it->second;
     if (!c.tex) {
-        const bool steady = frame_ - c.lastUsed <= kSteadyFrames;
+        const bool again = steady || frame_ - c.lastUsed <= kSteadyFrames;
         c.lastUsed = frame_;
-        if (!steady || !make(k, c)) return false;
+        if (!again || !make(k, c)) return false;
     }
     c.lastUsed = frame_;
     state.applyTo(c.tex);
@@ -216,14 +219,25 @@ bool SoftwareCopies::fill(const SDL_FPoint corners[4], SDL_Color color) {
     const int y0 = static_cast<int>(corners[0].y), y1 = static_cast<int>(corners[2].y);
     if (x1 <= x0 || y1 <= y0) return false;
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    SDL_Rect clip;
-    SDL_GetClipRect(target_, &clip);
-    if (!SDL_IntersectRect(&r, &clip, &r)) return true;  // all of it off the canvas
+    const SDL_Rect drawable = drawableRect();
+    if (!SDL_IntersectRect(&r, &drawable, &r)) return true;  // all of it off the canvas or clipped
     SDL_RenderFlush(renderer_);  // what was drawn before lies below
     if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return false;
     blendRect(r, color);
     if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
     return true;
+}
+
+// The target, cut by the renderer's clip rectangle: SDL gives the surface
+// that clip only when it runs a draw, so the surface's own may be stale.
+SDL_Rect SoftwareCopies::drawableRect() const {
+    SDL_Rect r{0, 0, target_->w, target_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer_, &clip);  // canvas pixels, which are output pixels here
+        if (!SDL_IntersectRect(&r, &clip, &r)) return SDL_Rect{0, 0, 0, 0};
+    }
+    return r;
 }
 
 // SDL's own sums for blending a colour over a pixel (a filled rectangle's

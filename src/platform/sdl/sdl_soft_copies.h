@@ -17,13 +17,22 @@ namespace tk::sdl {
 
 class SoftwareCopies {
 public:
-    // target: the surface the renderer draws into, when it is ours.
-    SoftwareCopies(SDL_Renderer* renderer, SDL_Surface* target);
+    // target: the surface the renderer draws into, when it is ours;
+    // otherwise the window's own surface is, when the renderer is SDL's
+    // software one.
+    SoftwareCopies(SDL_Renderer* renderer, SDL_Surface* target, SDL_Window* window);
     ~SoftwareCopies();
     SoftwareCopies(const SoftwareCopies&) = delete;
     SoftwareCopies& operator=(const SoftwareCopies&) = delete;
 
     bool software() const { return software_; }
+    // Whether this frame's draws land on the same pixels whatever part of
+    // the target is clipped off: copies are blended 1:1, so a draw cut by
+    // a clip rectangle is the same inside it as a draw in full.
+    bool exact() const { return usable_; }
+    // The pixel format drawn into, once a frame has begun; unknown if not
+    // the software renderer's.
+    Uint32 targetFormat() const { return target_ ? target_->format->format : SDL_PIXELFORMAT_UNKNOWN; }
     // Once per frame: whether copies can stand in for SDL's own work now
     // (the software renderer, drawing 1:1 into an unshifted viewport).
     void beginFrame(uint64_t frame);
@@ -32,9 +41,10 @@ public:
 
     // Draws as SDL_RenderCopyExF would, with the texture's current blend
     // mode and modulation. Returns false when it drew nothing and the
-    // caller should draw it the usual way.
+    // caller should draw it the usual way. steady: drawn just so in the
+    // frame before, so worth a copy at once.
     bool copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, double angle, const SDL_FPoint& centre,
-              SDL_RendererFlip flip);
+              SDL_RendererFlip flip, bool steady = false);
     // A quad of one colour, as SDL_RenderGeometry would fill it (the
     // renderer's blend mode); false when only that can.
     bool fill(const SDL_FPoint corners[4], SDL_Color color);
@@ -64,9 +74,12 @@ private:
     bool make(const Key& k, Copy& c);
     void blitAt(SDL_Texture* tex, int x, int y, int w, int h);
     void blendRect(const SDL_Rect& r, SDL_Color color);
+    SDL_Rect drawableRect() const;
 
     SDL_Renderer* renderer_;
-    SDL_Surface* target_;
+    SDL_Surface* ownTarget_;
+    SDL_Window* window_;
+    SDL_Surface* target_ = nullptr;  // this frame's
     bool software_ = false;
     bool usable_ = false;
     uint64_t frame_ = 0;
