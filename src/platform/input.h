@@ -19,6 +19,16 @@ class Input {
 public:
     // ---- driver side ----
     void pointer(PointerInput ev) { queued_.push_back(ev); }
+    // A mouse or a touch screen reports moves far more often than frames
+    // come: a move right after a move of the same finger, with the frame
+    // not yet begun, takes its place. Only where the finger ended up
+    // reaches the game, as it would at one report a frame.
+    void pointerMoved(PointerInput ev) {
+        if (!queued_.empty() && queued_.back().kind == PointerInput::Kind::Move && queued_.back().finger == ev.finger)
+            queued_.back() = ev;
+        else
+            queued_.push_back(ev);
+    }
     void setAccelerometer(Vec3 g) { accel_ = g; }
     void pressBack() { backQueued_ = true; }
     void setOrientation(Orientation o) { orientation_ = o; }

@@ -1917,3 +1917,28 @@ TEST(SoundRecord, TheGameKeepsNoneAndAScriptOnlyWhatItHasNotChecked) {
 
 }  // namespace
 }  // namespace tk
+
+// A window reports many moves a frame; the game sees where each finger
+// ended up, with downs and ups kept in their order.
+TEST(InputQueue, AMoveRightAfterAMoveOfTheSameFingerTakesItsPlace) {
+    using K = tk::PointerInput::Kind;
+    tk::Input in;
+    in.pointer({K::Down, 0, {1, 1}});
+    in.pointerMoved({K::Move, 0, {2, 2}});
+    in.pointerMoved({K::Move, 0, {3, 3}});
+    in.pointerMoved({K::Move, 1, {4, 4}});  // another finger: kept
+    in.pointerMoved({K::Move, 1, {5, 5}});
+    in.pointerMoved({K::Move, 0, {6, 6}});  // not right after its own last move: kept
+    in.pointer({K::Up, 0, {7, 7}});
+    in.pointerMoved({K::Move, 1, {8, 8}});  // after an up: kept
+    const std::vector<tk::PointerInput> got = in.beginFrame();
+    const std::vector<std::pair<K, float>> want = {{K::Down, 1}, {K::Move, 3}, {K::Move, 5}, {K::Move, 6},
+                                                   {K::Up, 7},   {K::Move, 8}};
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].kind, want[i].first) << i;
+        EXPECT_EQ(got[i].pos.x, want[i].second) << i;
+    }
+    in.pointerMoved({K::Move, 1, {9, 9}});  // a new frame starts a new queue
+    EXPECT_EQ(in.beginFrame().size(), 1u);
+}

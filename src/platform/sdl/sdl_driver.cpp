@@ -125,8 +125,11 @@ public:
     }
 
     void poll(float dt) {
+        // Once a frame: SDL_PollEvent would ask the display server again
+        // for every event it hands out.
+        SDL_PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
         updateAccelerometer(dt);
     }
 
@@ -134,7 +137,9 @@ private:
     Input& input() { return engine_.input(); }
 
     void send(PointerInput::Kind kind, int finger, float canvasX, float canvasYDown) {
-        input().pointer({kind, finger, {canvasX, kCanvasH - canvasYDown}});
+        const PointerInput ev{kind, finger, {canvasX, kCanvasH - canvasYDown}};
+        if (kind == PointerInput::Kind::Move) input().pointerMoved(ev);
+        else input().pointer(ev);
     }
 
     void handle(const SDL_Event& e) {
