@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -496,6 +497,33 @@ SDL_Window* openWindow(const WindowOptions& opts) {
     return window;
 }
 
+// Whether the machine has a graphics device of its own: a kernel driver's
+// node (Mesa's, NVIDIA's, WSL's). Without one, OpenGL is Mesa drawing on
+// the CPU, which costs the start some 100 ms and 90 MB and every frame more
+// than SDL's own software renderer, which draws only what changed.
+bool hasGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const char* node : {"/dev/nvidia0", "/dev/dxg"})
+        if (std::filesystem::exists(node, ec)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+// A renderer named in SDL_RENDER_DRIVER is the player's choice.
+void chooseRenderer(bool android) {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (android || (named && *named) || hasGraphicsDevice()) return;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    logDebug("no graphics device: drawing with SDL's software renderer (SDL_RENDER_DRIVER=opengl to choose OpenGL)");
+}
+
 // Null, logged, when the window cannot be drawn at all.
 SDL_Renderer* createRenderer(SDL_Window* window) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -565,6 +593,7 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     installLogTerminal(opts.android);
     returnBigBuffers();
     setWindowHints();
+    chooseRenderer(opts.android);
     SDL_Window* window = openWindow(opts);
     if (!window) return 1;
 
