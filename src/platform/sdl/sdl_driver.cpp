@@ -546,8 +546,8 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 // physics, per-frame steps, destroys), drawing, present. A frame that
 // would look like the one on the screen is neither drawn nor presented: a
 // still screen costs the game's logic only.
-void playFrames(EngineLoop& engine, WindowGraphics& canvas, SDL_Renderer* renderer, SdlDevice& device,
-                DesktopWindow* desktop, bool android, const std::function<void()>& afterFirstPresent) {
+void playFrames(EngineLoop& engine, WindowGraphics& canvas, SdlDevice& device, DesktopWindow* desktop, bool android,
+                const std::function<void()>& afterFirstPresent) {
     EventPump pump(engine, android);
     if (desktop) pump.onFullscreenKey([desktop] { desktop->toggleFullscreen(); });
     const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -635,7 +635,7 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
             sound.openDevice();
             if (desktop) desktop->setIcon(*reader, opts.contentDir);
         };
-        playFrames(*engine, canvas, renderer, device, desktop.get(), opts.android, afterFirstPresent);
+        playFrames(*engine, canvas, device, desktop.get(), opts.android, afterFirstPresent);
     }
     engine.reset();  // its graphics hold textures of the renderer
     if (renderer) SDL_DestroyRenderer(renderer);

@@ -348,7 +348,7 @@ private:
         }
         SDL_Surface* s = r.surface;
         const bool opaque = everyPixelOpaque(s);
-        if (copies_->software()) s = inFormat(s, opaque ? copies_->targetFormat() : SDL_PIXELFORMAT_ARGB8888);
+        if (copies_->software()) s = inFormat(s, opaque ? copies_->targetFormat() : Uint32{SDL_PIXELFORMAT_ARGB8888});
         SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
         const int tw = s->w, th = s->h;
         SDL_FreeSurface(s);

@@ -32,7 +32,7 @@ public:
     bool exact() const { return usable_; }
     // The pixel format drawn into, once a frame has begun; unknown if not
     // the software renderer's.
-    Uint32 targetFormat() const { return target_ ? target_->format->format : SDL_PIXELFORMAT_UNKNOWN; }
+    Uint32 targetFormat() const { return target_ ? target_->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN}; }
     // Once per frame: whether copies can stand in for SDL's own work now
     // (the software renderer, drawing 1:1 into an unshifted viewport).
     void beginFrame(uint64_t frame);
