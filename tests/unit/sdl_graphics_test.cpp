@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/sdl/sdl_driver.h"
 #include "platform/sdl/sdl_graphics.h"
+#include "platform/sdl/sdl_pixel_rows.h"
 
 namespace {
 
@@ -595,3 +596,9 @@ TEST_F(SdlGraphicsTest, AFrameDrawnWhereItChangedIsTheFrameDrawnInFull) {
                              << first % 960 << ", " << first / 960 << ")";
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The drawer blends rows itself only where that gives SDL's own pixels; on
+// this kind of machine it does, so frames take the quick path.
+TEST_F(SdlGraphicsTest, RowsAreBlendedAsSdlBlendsThem) { EXPECT_TRUE(tk::sdl::blendRowMatchesSdl()); }
+#endif

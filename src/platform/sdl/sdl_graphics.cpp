@@ -349,7 +349,8 @@ private:
         SDL_Surface* s = r.surface;
         const bool opaque = everyPixelOpaque(s);
         if (copies_->software()) s = inFormat(s, opaque ? copies_->targetFormat() : Uint32{SDL_PIXELFORMAT_ARGB8888});
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_Texture* tex = copies_->readableTexture(s);
+        if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, s);
         const int tw = s->w, th = s->h;
         SDL_FreeSurface(s);
         if (!tex) {

@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_soft_copies.h"
 
+#include "platform/sdl/sdl_pixel_rows.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #ifdef __SSE2__
@@ -114,7 +117,8 @@ bool SoftwareCopies::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     if (w <= 0 || h <= 0) return false;
     const bool turned = turns(angle, flip);
-    if (!turned && src.w == w && src.h == h) return false;  // a plain blit already
+    if (!turned && src.w == w && src.h == h)  // a plain blit already
+        return blitDirect(tex, src, static_cast<int>(dst.x), static_cast<int>(dst.y));
     const SavedTextureState state(tex);
     // Without blending SDL masks a turned picture into what lies below:
     // a copy cannot stand in for that.
@@ -164,6 +168,9 @@ bool SoftwareCopies::make(const Key& k, Copy& c) {
     }
     SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!t) return false;
+    // Drawn into a target, the copy is then kept where it can be read.
+    SDL_Texture* kept = natively(format) ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, tw, th)
+                                         : nullptr;
 
     const SavedTextureState source(k.tex);
     SDL_BlendMode drawMode;
@@ -187,6 +194,19 @@ bool SoftwareCopies::make(const Key& k, Copy& c) {
                                      static_cast<SDL_RendererFlip>(k.flip)) == 0
                  : SDL_RenderCopyF(renderer_, k.tex, &k.src, &at) == 0;
         SDL_RenderFlush(renderer_);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (ok && kept && SDL_LockTexture(kept, nullptr, &pixels, &pitch) == 0) {
+            if (SDL_RenderReadPixels(renderer_, nullptr, format, pixels, pitch) != 0) {
+                SDL_DestroyTexture(kept);
+                kept = nullptr;
+            } else {
+                SDL_UnlockTexture(kept);
+            }
+        } else if (kept) {
+            SDL_DestroyTexture(kept);
+            kept = nullptr;
+        }
         ok = SDL_SetRenderTarget(renderer_, nullptr) == 0 && ok;
     }
     source.applyTo(k.tex);
@@ -194,7 +214,12 @@ bool SoftwareCopies::make(const Key& k, Copy& c) {
     SDL_SetRenderDrawColor(renderer_, dr, dg, db, da);
     if (!ok) {
         SDL_DestroyTexture(t);
+        if (kept) SDL_DestroyTexture(kept);
         return false;
+    }
+    if (kept) {
+        SDL_DestroyTexture(t);
+        t = kept;
     }
     c.tex = t;
     return true;
@@ -203,7 +228,74 @@ bool SoftwareCopies::make(const Key& k, Copy& c) {
 void SoftwareCopies::blitAt(SDL_Texture* tex, int x, int y, int w, int h) {
     const SDL_Rect src{0, 0, w, h};
     const SDL_Rect dst{x, y, w, h};
-    SDL_RenderCopy(renderer_, tex, &src, &dst);
+    if (!blitDirect(tex, src, x, y)) SDL_RenderCopy(renderer_, tex, &src, &dst);
+}
+
+bool SoftwareCopies::natively(Uint32 format) const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return false;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == format) return true;
+    return false;
+}
+
+SDL_Texture* SoftwareCopies::readableTexture(SDL_Surface* s) {
+    if (!software_ || !natively(s->format->format)) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    return t;
+}
+
+// SDL_BlitSurface's work for the two cases of a 1:1 draw that make up most
+// frames, done here on rows: an opaque picture copied onto a target of its
+// own format, and a see-through ARGB8888 one blended onto (A)RGB8888,
+// neither tinted. False when the draw is not one of them.
+bool SoftwareCopies::blitDirect(SDL_Texture* tex, const SDL_Rect& srcIn, int x, int y) {
+    if (!usable_ || !target_) return false;
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return false;
+    const SavedTextureState state(tex);
+    if (state.r != 255 || state.g != 255 || state.b != 255 || state.a != 255) return false;
+    const Uint32 canvas = target_->format->format;
+    const bool copying = state.mode == SDL_BLENDMODE_NONE && format == canvas;
+    const bool blending = state.mode == SDL_BLENDMODE_BLEND && format == SDL_PIXELFORMAT_ARGB8888 &&
+                          (canvas == SDL_PIXELFORMAT_ARGB8888 || canvas == SDL_PIXELFORMAT_RGB888) &&
+                          blendRowMatchesSdl();
+    if (!copying && !blending) return false;
+
+    // The source cut to the texture, the target cut to what may be drawn.
+    const SDL_Rect whole{0, 0, tw, th};
+    SDL_Rect src;
+    if (!SDL_IntersectRect(&srcIn, &whole, &src)) return true;
+    x += src.x - srcIn.x;
+    y += src.y - srcIn.y;
+    const SDL_Rect at{x, y, src.w, src.h}, drawable = drawableRect();
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&at, &drawable, &cut)) return true;
+
+    SDL_RenderFlush(renderer_);  // what was drawn before lies below
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) {
+        SDL_UnlockTexture(tex);
+        return false;
+    }
+    const int sx = src.x + cut.x - x, sy = src.y + cut.y - y;
+    for (int row = 0; row < cut.h; ++row) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + (sy + row) * pitch) + sx;
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + (cut.y + row) * target_->pitch) +
+                   cut.x;
+        if (copying) std::memcpy(to, from, static_cast<size_t>(cut.w) * 4);
+        else blendRow(from, to, cut.w);
+    }
+    if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+    SDL_UnlockTexture(tex);
+    return true;
 }
 
 bool SoftwareCopies::fill(const SDL_FPoint corners[4], SDL_Color color) {

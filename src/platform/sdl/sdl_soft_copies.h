@@ -52,6 +52,12 @@ public:
     // The texture is going away: its copies go with it.
     void forget(SDL_Texture* tex);
 
+    // A texture of the surface's pixels that this class can read straight
+    // from memory (SDL's software renderer keeps a streaming texture as a
+    // plain surface and hands it out on locking, copying nothing); null
+    // when only an ordinary one can be made.
+    SDL_Texture* readableTexture(SDL_Surface* s);
+
 private:
     struct Key {
         SDL_Texture* tex;
@@ -73,6 +79,8 @@ private:
 
     bool make(const Key& k, Copy& c);
     void blitAt(SDL_Texture* tex, int x, int y, int w, int h);
+    bool blitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y);
+    bool natively(Uint32 format) const;
     void blendRect(const SDL_Rect& r, SDL_Color color);
     SDL_Rect drawableRect() const;
 

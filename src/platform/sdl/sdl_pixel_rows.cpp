@@ -1,0 +1,114 @@
+#include "platform/sdl/sdl_pixel_rows.h"
+
+#include <cstring>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace tk::sdl {
+
+namespace {
+
+// SDL's per pixel sums: nothing over a clear pixel, the pixel itself when
+// opaque, otherwise per channel (s * a >> 8) + (d * (255 - a) >> 8), with
+// 255 in place of a for the alpha channel's own s.
+Uint32 blendOne(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const Uint32 sc = (s >> shift) & 0xff, dc = (d >> shift) & 0xff;
+        const Uint32 mult = shift == 24 ? 255 : a;
+        const Uint32 c = ((sc * mult) >> 8) + ((dc * (255 - a)) >> 8);
+        out |= (c > 255 ? 255 : c) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+void blendRow(const Uint32* src, Uint32* dst, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLane = _mm_set_epi16(0xff, 0, 0, 0, 0xff, 0, 0, 0);
+    const __m128i all255 = _mm_set1_epi16(0xff);
+    const __m128i opaque = _mm_set1_epi32(255);
+    auto half = [&](__m128i s16, __m128i d16) {
+        // Each pixel's alpha across its four channels.
+        __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i mult = _mm_or_si128(a, alphaLane);
+        const __m128i keep = _mm_xor_si128(a, all255);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, mult), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(d16, keep), 8));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero), full = _mm_cmpeq_epi32(a, opaque);
+        const __m128i sum = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                             half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+        const __m128i mixed = _mm_andnot_si128(_mm_or_si128(clear, full), sum);
+        const __m128i out = _mm_or_si128(mixed, _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(full, s)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blendOne(src[i], dst[i]);
+}
+
+namespace {
+
+// Every alpha with a spread of colours, over canvases of varied pixels.
+bool matchesOver(Uint32 canvasFormat) {
+    constexpr int kW = 256, kH = 12;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, canvasFormat);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, canvasFormat);
+    bool same = src && theirs && ours;
+    if (same) {
+        Uint32 seed = 2463534242u;
+        auto next = [&] {  // xorshift: the same pattern on every run
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            return seed;
+        };
+        for (int y = 0; y < kH; ++y) {
+            auto* s = reinterpret_cast<Uint32*>(static_cast<Uint8*>(src->pixels) + y * src->pitch);
+            auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(theirs->pixels) + y * theirs->pitch);
+            for (int x = 0; x < kW; ++x) {
+                s[x] = (static_cast<Uint32>(x) << 24) | (next() & 0xffffff);
+                d[x] = y == 0 ? 0xffffffffu : y == 1 ? 0 : next();
+            }
+        }
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(static_cast<Uint8*>(ours->pixels) + y * ours->pitch,
+                        static_cast<Uint8*>(theirs->pixels) + y * theirs->pitch, kW * 4);
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        same = SDL_BlitSurface(src, nullptr, theirs, nullptr) == 0;
+        for (int y = 0; y < kH && same; ++y) {
+            const auto* s = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(src->pixels) + y * src->pitch);
+            auto* o = reinterpret_cast<Uint32*>(static_cast<Uint8*>(ours->pixels) + y * ours->pitch);
+            blendRow(s, o, kW);
+            same = std::memcmp(o, static_cast<Uint8*>(theirs->pixels) + y * theirs->pitch, kW * 4) == 0;
+        }
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(theirs);
+    SDL_FreeSurface(ours);
+    return same;
+}
+
+}  // namespace
+
+bool blendRowMatchesSdl() {
+    static const bool matches = matchesOver(SDL_PIXELFORMAT_ARGB8888) && matchesOver(SDL_PIXELFORMAT_RGB888);
+    return matches;
+}
+
+}  // namespace tk::sdl

@@ -1,0 +1,21 @@
+// Inside platform/sdl/ only. The two 1:1 draws that make up most of a
+// frame of SDL's software renderer, done four pixels at a time on rows of
+// memory: an opaque copy, and the blend of a see-through ARGB8888 picture
+// onto an (A)RGB8888 canvas. SDL does the blend a pixel at a time; the sums
+// here are SDL's own, and are used only where SDL, asked once at start,
+// gives the very same pixels.
+#pragma once
+#include <SDL.h>
+
+namespace tk::sdl {
+
+// One row: dst = src blended over dst, as SDL_BlitSurface blends an
+// ARGB8888 surface with SDL_BLENDMODE_BLEND and no colour or alpha
+// modulation onto ARGB8888 or RGB888.
+void blendRow(const Uint32* src, Uint32* dst, int n);
+
+// Whether blendRow gives what SDL's own blit gives on this machine, for
+// every alpha over either canvas format. Worked out once.
+bool blendRowMatchesSdl();
+
+}  // namespace tk::sdl
