@@ -12,9 +12,9 @@
 # renderer; the memory row is the window's resident set inside level 1
 # with SDL's software renderer (tools/level_memory.sh, with xdotool), in MB.
 # The frame CPU rows give the 99th percentile of the main thread's CPU time
-# per frame in that window over 5 seconds: in the main menu, still, and in
-# level 1 while a finger (xdotool) drags the gong about, which redraws
-# every frame.
+# per frame in that window over 5 seconds (the median of that over the
+# repetitions): in the main menu, still, and in level 1 while a finger
+# (xdotool) drags the gong about, which draws every frame anew.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -gt 0 ] || set -- "$here/build"
@@ -55,17 +55,19 @@ for dir in "$@"; do
       for scene in menu level1; do
         then=()
         [ $scene = level1 ] && then=(--then "$here/tools/bench_drag.sh")
-        rm -f "$out/$k.store.json"*
-        xvfb-run -a -s "-screen 0 1280x720x24" env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=$renderer \
-          "$frame_cpu" --warmup 4 "${then[@]}" --seconds 5 -- "$dir/tricks" --store "$out/$k.store.json" \
-          > "$out/$k.cpu.$renderer.$scene.txt" 2>/dev/null || echo "p99: nan" > "$out/$k.cpu.$renderer.$scene.txt"
+        for rep in $(seq 1 "$reps"); do
+          rm -f "$out/$k.store.json"*
+          xvfb-run -a -s "-screen 0 1280x720x24" env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=$renderer \
+            "$frame_cpu" --warmup 4 "${then[@]}" --seconds 5 -- "$dir/tricks" --store "$out/$k.store.json" \
+            > "$out/$k.cpu.$renderer.$scene.$rep.txt" 2>/dev/null || echo "p99: nan" > "$out/$k.cpu.$renderer.$scene.$rep.txt"
+        done
       done
     done
   fi
 done
 
 python3 - "$out" "$@" <<'PY'
-import json, os, re, sys
+import glob, json, os, re, sys
 out, dirs = sys.argv[1], sys.argv[2:]
 cols = []  # per build: name -> ms
 for k in range(1, len(dirs) + 1):
@@ -92,10 +94,12 @@ for k in range(1, len(dirs) + 1):
         col["resident memory in level 1, window, software (MB)"] = float(m.group(1)) if m else float("nan")
     for renderer in ("opengl", "software"):
         for scene, what in (("menu", "menu, still"), ("level1", "level 1, dragging")):
-            p = os.path.join(out, f"{k}.cpu.{renderer}.{scene}.txt")
-            if os.path.exists(p):
+            p99s = []
+            for p in sorted(glob.glob(os.path.join(out, f"{k}.cpu.{renderer}.{scene}.*.txt"))):
                 m = re.search(r"p99: (\S+)", open(p).read())
-                col[f"frame CPU p99, window, {renderer}, {what}"] = float(m.group(1)) if m else float("nan")
+                p99s.append(float(m.group(1)) if m else float("nan"))
+            if p99s:  # the median of the runs' 99th percentiles
+                col[f"frame CPU p99, window, {renderer}, {what}"] = sorted(p99s)[len(p99s) // 2]
     cols.append(col)
 names = []
 for c in cols:

@@ -177,6 +177,13 @@ public:
         DrawCall& c = nextCall(DrawCall::Kind::Text, box, style.color);
         c.str.assign(utf8);
         c.style = style;
+        // The same text in the same place as last frame covers the same
+        // pixels: its lines need not be laid out and looked up again.
+        const size_t at = callCount_ - 1;
+        if (!repaintAll_ && at < lastCallCount_ && c.sameAs(lastCalls_[at])) {
+            c.bounds = lastCalls_[at].bounds;
+            return;
+        }
         PixelRect lines;
         forEachLine(c, [&](const LineTexture&, const SDL_FRect& dst, const SDL_FPoint&) {
             lines = lines.joined(pixelBounds(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, 0));
