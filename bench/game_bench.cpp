@@ -35,9 +35,14 @@ std::unique_ptr<Engine> startGame(bool drawn) {
     return e;
 }
 
+// A drawn frame is drawn whole, as when all of the screen changes: the
+// software renderer would otherwise draw only what moved, and a still
+// screen not at all.
 void frame(Engine& e, bool drawn) {
     e.runFrame(1.0f / 60.0f);
-    if (drawn) e.draw();
+    if (!drawn) return;
+    e.graphics()->repaintAll();
+    e.draw();
 }
 
 bool shown(const Ref<Object>& r) { return r.object() && r.object()->activeInHierarchy(); }

@@ -516,17 +516,26 @@ bool hasGraphicsDevice() {
 #endif
 }
 
-// A renderer named in SDL_RENDER_DRIVER is the player's choice.
-void chooseRenderer(bool android) {
+// A renderer named in SDL_RENDER_DRIVER is the player's choice. True when
+// the game chose SDL's software renderer itself.
+bool chooseRenderer(bool android) {
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (android || (named && *named) || hasGraphicsDevice()) return;
+    if (android || (named && *named) || hasGraphicsDevice()) return false;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     logDebug("no graphics device: drawing with SDL's software renderer (SDL_RENDER_DRIVER=opengl to choose OpenGL)");
+    return true;
 }
 
 // Null, logged, when the window cannot be drawn at all.
-SDL_Renderer* createRenderer(SDL_Window* window) {
+SDL_Renderer* createRenderer(SDL_Window* window, bool softwareChosen) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer && softwareChosen) {
+        // A window with no surface of its own to show software frames on:
+        // the usual choice after all.
+        logLine(std::string("software drawing unavailable (") + SDL_GetError() + "); trying the others");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    }
     if (!renderer) {
         logLine(std::string("no accelerated renderer, drawing in software (") + SDL_GetError() + ")");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -593,7 +602,7 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     installLogTerminal(opts.android);
     returnBigBuffers();
     setWindowHints();
-    chooseRenderer(opts.android);
+    const bool softwareChosen = chooseRenderer(opts.android);
     SDL_Window* window = openWindow(opts);
     if (!window) return 1;
 
@@ -618,7 +627,7 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     // Drawn before there is a renderer, the first screen only sets its
     // pictures rasterising, on other threads while the renderer starts.
     if (engine) engine->draw();
-    SDL_Renderer* renderer = engine ? createRenderer(window) : nullptr;
+    SDL_Renderer* renderer = engine ? createRenderer(window, softwareChosen) : nullptr;
     int status = 0;
     if (!engine) {
         logLine("the game did not start");
