@@ -602,3 +602,33 @@ TEST_F(SdlGraphicsTest, AFrameDrawnWhereItChangedIsTheFrameDrawnInFull) {
 // this kind of machine it does, so frames take the quick path.
 TEST_F(SdlGraphicsTest, RowsAreBlendedAsSdlBlendsThem) { EXPECT_TRUE(tk::sdl::blendRowMatchesSdl()); }
 #endif
+
+// The clear is spared under an opaque picture only over the pixels its
+// rectangle really lands on: a change ending one pixel past the picture's
+// edge, where a see-through quad lies over the clear colour, must clear.
+TEST_F(SdlGraphicsTest, AnOpaquePictureSparesTheClearOnlyOverThePixelsItCovers) {
+    auto inPart = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), TRICKS_CONTENT_DIR, "");
+    auto inFull = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), TRICKS_CONTENT_DIR, "");
+    ASSERT_TRUE(inPart && inFull);
+    Sprite bg;  // opaque, on whole pixels 160..640 x 125..395
+    bg.path = "art/level1/bg";
+    bg.q = {400, 260, 480, 270, 0};
+    Sprite over;  // across the picture's right edge
+    over.kind = 1;
+    over.q = {645, 260, 30, 200, 0};
+    over.color = {200, 30, 30, 120};
+    Sprite mover;  // inside the picture, its bounds ending at 641
+    mover.kind = 1;
+    mover.q = {630.5f, 200, 16, 16, 0};
+    mover.color = {20, 20, 200, 255};
+    std::vector<Sprite> sprites = {bg, over, mover};
+    const tk::Color clear{30, 30, 60, 255};
+    for (int frame = 0; frame < 3; ++frame) {
+        sprites[2].q.cy = 200.f + 20.f * static_cast<float>(frame);
+        drawSprites(*inPart, sprites, clear);
+        inFull->repaintAll();
+        drawSprites(*inFull, sprites, clear);
+        ASSERT_TRUE(inPart->savePng(shotPath("part")) && inFull->savePng(shotPath("full")));
+        EXPECT_EQ(pixelsOf(shotPath("part")), pixelsOf(shotPath("full"))) << "frame " << frame;
+    }
+}

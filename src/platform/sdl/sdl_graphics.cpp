@@ -741,18 +741,18 @@ private:
     }
 
     // Whether the draw replaces every pixel of r: an opaque picture, whole
-    // and upright, at full strength, with a pixel to spare round r
-    // wherever r is not at the canvas's edge.
+    // and upright, at full strength, over the very pixels SDL's rounding
+    // gives its rectangle (the start and the size cut to whole pixels).
     bool coversOpaquely(const DrawCall& c, const PixelRect& r) {
         if (c.kind != DrawCall::Kind::Picture || c.color.a != 255 || c.q.angle != 0) return false;
         if (c.uvOffset.x != 0 || c.uvOffset.y != 0 || std::fabs(c.uvScale.x) != 1 || std::fabs(c.uvScale.y) != 1)
             return false;
         const TextureRef* t = textureById(c.str, c.texture);
         if (!t || !t->opaque) return false;
-        const float hw = std::fabs(c.q.w) / 2, hh = std::fabs(c.q.h) / 2;
-        const auto reach = [](int edge, int canvasEdge, int step) { return edge == canvasEdge ? edge : edge + step; };
-        return c.q.cx - hw <= reach(r.x0, 0, -1) && c.q.cx + hw >= reach(r.x1, kCanvasW, 1) &&
-               c.q.cy - hh <= reach(r.y0, 0, -1) && c.q.cy + hh >= reach(r.y1, kCanvasH, 1);
+        const float w = std::fabs(c.q.w), h = std::fabs(c.q.h);
+        const int x0 = static_cast<int>(c.q.cx - w / 2), y0 = static_cast<int>(c.q.cy - h / 2);
+        const int x1 = x0 + static_cast<int>(w), y1 = y0 + static_cast<int>(h);
+        return x0 <= r.x0 && y0 <= r.y0 && x1 >= r.x1 && y1 >= r.y1;
     }
 
     void paintCall(const DrawCall& c, bool steady) {
