@@ -44,10 +44,4 @@ void Damage::add(const PixelRect& in) {
     }
 }
 
-long Damage::area() const {
-    long a = 0;
-    for (const PixelRect& r : rects_) a += static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0);
-    return a;
-}
-
 }  // namespace tk

@@ -11,7 +11,6 @@ struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
     bool overlaps(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    bool contains(const PixelRect& o) const { return x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1; }
     PixelRect joined(const PixelRect& o) const;
 };
 
@@ -28,10 +27,7 @@ public:
     explicit Damage(PixelRect screen) : screen_(screen) {}
     void clear() { rects_.clear(); }
     void add(const PixelRect& r);
-    bool none() const { return rects_.empty(); }
     const std::vector<PixelRect>& rects() const { return rects_; }
-    // Pixels inside the rectangles, for deciding whether to draw it all.
-    long area() const;
 
 private:
     static constexpr std::size_t kMaxRects = 8;

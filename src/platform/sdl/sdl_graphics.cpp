@@ -128,14 +128,13 @@ public:
     void repaintAll() override { repaintAll_ = true; }
 
     // After a frame drawn in part by the software renderer, only what was
-    // drawn goes to the display.
+    // drawn goes to the display (endFrame has run the renderer's queue).
     void present() override {
         if (!renderer_) return;
         if (presentRects_.empty()) {
             SDL_RenderPresent(renderer_);
             return;
         }
-        SDL_RenderFlush(renderer_);
         SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), static_cast<int>(presentRects_.size()));
     }
 
