@@ -17,12 +17,39 @@
 #include "platform/log.h"
 #include "platform/synth.h"
 
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#define TRICKS_QUIET_ALSA 1
+#endif
+
 namespace tk::sdl {
 
 namespace {
 
 constexpr int kChannels = 32;
 constexpr float kMusicFadeSeconds = 0.6f;
+
+#ifdef TRICKS_QUIET_ALSA
+void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// On a machine without a sound card ALSA writes eight lines of its own to
+// stderr while SDL probes it; our one line says all a player needs. The
+// handler is set on the library SDL loads by the same name, which then
+// stays loaded for the run so that a later load does not reset it.
+void quietAlsa() {
+#ifdef TRICKS_QUIET_ALSA
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;  // no ALSA: SDL will not use it either
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&ignoreAlsa);
+#endif
+}
+
+void playSilently(const std::string& reason) {
+    logLine("no sound device: the game plays silently (" + reason + ")");
+}
 
 class SdlAudio : public DeviceAudio {
 public:
@@ -32,9 +59,10 @@ public:
     void openDevice() override {
         if (tried_) return;
         tried_ = true;
+        quietAlsa();
         if (!SDL_WasInit(SDL_INIT_AUDIO)) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                logLine(std::string("sound off: no audio (") + SDL_GetError() + ")");
+                playSilently(SDL_GetError());
                 return;
             }
             ownsSubsystem_ = true;
@@ -44,7 +72,7 @@ public:
         // half the memory, and SDL spreads the mix over the speakers just as
         // the mixer would have spread each clip.
         if (Mix_OpenAudioDevice(44100, MIX_DEFAULT_FORMAT, 1, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-            logLine(std::string("sound off: no audio device (") + Mix_GetError() + ")");
+            playSilently(Mix_GetError());
             return;
         }
         Mix_AllocateChannels(kChannels);

@@ -29,6 +29,9 @@ void DesktopWindow::prepare() {
     SDL_ShowCursor(SDL_ENABLE);
     fullscreen_ = settings_.getInt(kFullscreen) == 1;
     if (fullscreen_) applyFullscreen();
+    // Written from the first start on, so that no later start looks for a
+    // file that was never there.
+    if (!settings_.has(kFullscreen)) settings_.setInt(kFullscreen, 0);
 }
 
 void DesktopWindow::toggleFullscreen() {
