@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,9 @@ struct HierarchyCase {
     Vec3 wantPos;
     float wantAngleZ;
 };
+// A case prints as its name, as in the test's name; gtest would print its
+// bytes, addresses among them, which change from build to build.
+void PrintTo(const HierarchyCase& c, std::ostream* os) { *os << c.name; }
 
 class Hierarchy : public EngineTest, public ::testing::WithParamInterface<HierarchyCase> {};
 
@@ -435,6 +439,7 @@ struct TranslateCase {
     const char* name;
     Vec3 parentEuler, euler, move, want;
 };
+void PrintTo(const TranslateCase& c, std::ostream* os) { *os << c.name; }
 
 class Translate : public EngineTest, public ::testing::WithParamInterface<TranslateCase> {};
 
@@ -713,6 +718,7 @@ struct PointerCase {
     const char* name;
     std::vector<PointerStep> steps;
 };
+void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.name; }
 
 class PointerSequence : public PointerTest, public ::testing::WithParamInterface<PointerCase> {};
 
@@ -754,6 +760,7 @@ struct HitCase {
     std::function<void(Object& top)> change;  // done to the upper pad
     const char* want;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class TopmostWins : public EngineTest, public ::testing::WithParamInterface<HitCase> {};
 
@@ -855,6 +862,7 @@ struct ClickCase {
     std::vector<std::pair<char, Vec2>> moves;  // d/m/u, each in its own frame
     int wantClicks;
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class ButtonClick : public EngineTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -1128,6 +1136,7 @@ struct HideCase {
     const char* name;
     bool hideParent;
 };
+void PrintTo(const HideCase& c, std::ostream* os) { *os << c.name; }
 
 class ContactsOnHide : public ContactTest, public ::testing::WithParamInterface<HideCase> {};
 
@@ -1177,6 +1186,7 @@ struct DyingCase {
     const char* name;
     bool destroyParent;
 };
+void PrintTo(const DyingCase& c, std::ostream* os) { *os << c.name; }
 
 class ContactsWhileDying : public ContactTest, public ::testing::WithParamInterface<DyingCase> {};
 
@@ -1204,6 +1214,7 @@ struct KindCase {
     const char* name;
     bool trigger, body;
 };
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class ContactKinds : public EngineTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -1238,6 +1249,7 @@ struct FallCase {
     const char* name;
     float mass, gravityScale, wantDrop;  // after one second
 };
+void PrintTo(const FallCase& c, std::ostream* os) { *os << c.name; }
 
 class Falling : public EngineTest, public ::testing::WithParamInterface<FallCase> {};
 
@@ -1319,6 +1331,7 @@ struct MoveCase {
     const char* name;
     bool wall;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class MovePosition : public EngineTest, public ::testing::WithParamInterface<MoveCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct OtherKind {
     const char* name;
     bool dynamic, trigger;
 };
+// A case prints as its name, as in the test's name; gtest would print its
+// bytes, addresses among them, which change from build to build.
+void PrintTo(const OtherKind& c, std::ostream* os) { *os << c.name; }
 
 class TriggerMeetsEveryKind : public ::testing::TestWithParam<OtherKind> {};
 
@@ -128,6 +132,7 @@ struct Overlap {
     Vec3 other;   // centre of a 20 x 20 driven trigger; ours sits at the origin
     bool touch;
 };
+void PrintTo(const Overlap& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsGeometry : public ::testing::TestWithParam<Overlap> {};
 
@@ -246,7 +251,12 @@ TEST_P(PhysicsGravity, FallsAtScaledGravity) {
     expectNear(w.velocity(id), v, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PhysicsGravity, ::testing::Values(1.0f, 2.0f, 0.5f, 0.0f));
+// Named by the scale, "0_5" for a half.
+INSTANTIATE_TEST_SUITE_P(Scales, PhysicsGravity, ::testing::Values(1.0f, 2.0f, 0.5f, 0.0f), [](const auto& i) {
+    std::string name = ::testing::PrintToString(i.param);
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
 
 // A force acts for one step, whatever the shape: velocity change F h / m.
 TEST(PhysicsMotion, ForceActsForOneStep) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -478,6 +479,9 @@ struct BrokenCase {
     const char* node;  // the node path the line names ("" when the file is not JSON)
     const char* what;  // and what it says
 };
+// A case prints as its name, as in the test's name; gtest would print its
+// bytes, addresses among them, which change from build to build.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenTemplate : public ::testing::TestWithParam<BrokenCase> {};
 
