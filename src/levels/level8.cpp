@@ -16,6 +16,12 @@ void level8_Tri::describe(Fields<level8_Tri>& f) {
     f.pub("index", &level8_Tri::index).pub("level", &level8_Tri::level);
 }
 
+// A placed piece takes the slot's turn; the number on it stays upright to be read.
+static void keepNumberUpright(Object& piece) {
+    for (Object* child : piece.children())
+        if (child->text()) child->setEulerAngles({0, 0, 0});
+}
+
 // Runs once the released piece is back at its start: its contact with the
 // slot it was dropped on ends then, while nothing is held any more.
 void level8_Tri::onContactEnd(Object& other) {
@@ -25,6 +31,7 @@ void level8_Tri::onContactEnd(Object& other) {
     if (isCatching()) return;
     other.setPosition(object().position());
     other.setEulerAngles(object().eulerAngles());
+    keepNumberUpright(other);
     if (level) level->count += 1;
     piece->setEnabled(false);
     setEnabled(false);
