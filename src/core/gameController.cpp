@@ -75,6 +75,7 @@ void gameController::onCreate() {
     });
     // Read after every event by the monkey: "" while the purse is sound.
     e.setProbe("faultPurse", [&e] { return Value::string(purseFault(e.store())); });
+    e.setProbe("faultStaleResult", [] { return Value::string(instance ? instance->staleResultFault() : ""); });
 
     SettingsStore& store = e.store();
     if (store.getString(memoryMessage::ONEPLAY) != "false") {
@@ -133,7 +134,30 @@ void gameController::loadLevel() {
     levelPre = Ref<Object>(e.instantiate(*def, holder));
 }
 
+// The loop steps before the level in a frame, so a result that a play
+// raises under its result or skip-win dialog is still up when the player
+// starts the next play from it.
+void gameController::beginPlay() {
+    isWin = false;
+    isFail = false;
+    currentMode = GameMode::game;
+}
+
+// No component of a new play has had a step before the loop's first look
+// at that play (a level built during a frame steps from the next one, after
+// the controller): a result up by then is an earlier play's.
+void gameController::watchPlayStart() {
+    const bool begun = currentMode == GameMode::game &&
+                       (watchedMode_ != GameMode::game || !(levelPre == watchedRoot_));
+    if (begun && (isWin || isFail) && staleResult_.empty())
+        staleResult_ = "level " + std::to_string(level + 1) + " began with " + (isWin ? "isWin" : "isFail") +
+                       " already raised by an earlier play";
+    watchedMode_ = currentMode;
+    watchedRoot_ = levelPre;
+}
+
 void gameController::onUpdate() {
+    watchPlayStart();
     if (currentMode != GameMode::game) {
         isWin = false;
         isFail = false;

@@ -65,9 +65,24 @@ public:
     // registry's level holder becomes levelPre. Without a template nothing
     // is created and levelPre stays empty.
     void loadLevel();
+    // A play of a level begins: no result of an earlier play is pending,
+    // and the loop watches the flags again. Every road into a level passes
+    // here (the restarts, the next level, level selection, a trial).
+    void beginPlay();
     // Counts a finished level for the progress: unlock of the next level,
     // saved, and its open picture on the level-selection button.
     void unlockNext();
+    // What is wrong with how the latest play began: a result already raised
+    // at the loop's first look at it; "" when sound.
+    const std::string& staleResultFault() const { return staleResult_; }
+
+private:
+    void watchPlayStart();
+
+    // The play the loop last looked at, to see a new one begin.
+    Ref<Object> watchedRoot_;
+    GameMode watchedMode_ = GameMode::menu;
+    std::string staleResult_;
 };
 
 }  // namespace tk

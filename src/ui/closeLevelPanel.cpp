@@ -134,7 +134,7 @@ void closeLevelPanel::LevelClick(int i) {
             setShown(ui->GamePanel, true);
             setShown(ui->choseLevelPanel, false);
         }
-        gameController::currentMode = GameMode::game;
+        if (c) c->beginPlay();
     } else {
         setShown(samplePlay, true);
     }

@@ -169,11 +169,7 @@ void gamePanel::PauseCloseClick() {
 void gamePanel::RestartClick() {
     click();
     gameController* c = gc();
-    if (c) {
-        c->isFail = false;
-        c->isWin = false;
-    }
-    gameController::currentMode = GameMode::game;
+    if (c) c->beginPlay();
     setTimeScale(1);
     endPlay();
     clearHintMark();
@@ -199,12 +195,13 @@ void gamePanel::ChoseLevelClick() {
 void gamePanel::winRestart() {
     click();
     gameController* c = gc();
-    if (c) c->isWin = false;
     setTimeScale(1);
     endPlay();
     clearHintMark();
-    gameController::currentMode = GameMode::game;
-    if (c) c->loadLevel();
+    if (c) {
+        c->beginPlay();
+        c->loadLevel();
+    }
 }
 
 void gamePanel::winNextLevel() {
@@ -221,7 +218,7 @@ void gamePanel::winNextLevel() {
         gameController::currentMode = GameMode::menu;
         switchPanel(&UIController::GamePanel, &UIController::choseLevelPanel);
     } else {
-        gameController::currentMode = GameMode::game;
+        c->beginPlay();
         c->level += 1;
         c->loadLevel();
     }
@@ -231,8 +228,7 @@ void gamePanel::winNextLevel() {
 void gamePanel::FailRestart() {
     click();
     gameController* c = gc();
-    if (c) c->isFail = false;
-    gameController::currentMode = GameMode::game;
+    if (c) c->beginPlay();
     setTimeScale(1);
     endPlay();
     clearHintMark();

@@ -42,7 +42,7 @@ void gamePanel::grantReward() {
         setShown(sel->samplePlay, false);
         switchPanel(&UIController::choseLevelPanel, &UIController::GamePanel);
         if (Object* holder = levelHolder(); holder && holder->childCount() == 0) c->loadLevel();
-        gameController::currentMode = GameMode::game;
+        c->beginPlay();
     }
 }
 

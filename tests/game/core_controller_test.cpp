@@ -216,6 +216,32 @@ TEST(WinFailLoop, FlagRaisedInMenuIsDropped) {
     EXPECT_EQ(g.store().getInt("level1"), 0);
 }
 
+// The monkey's watch on how plays begin: a result already up at the loop's
+// first look at a play can only be an earlier play's. One raised by the
+// play itself, or dropped by a proper start, is no fault.
+TEST(WinFailLoop, APlayBegunWithAnEarlierResultIsAFault) {
+    Game g;
+    g.playLevel(2);
+    auto fault = [&g] { return g.e().probes().at("faultStaleResult")().s; };
+    g.gc().isFail = true;  // raised by the play itself
+    g.frame();
+    ASSERT_TRUE(Game::shown(g.gm().failObj));
+    EXPECT_EQ(fault(), "");
+    g.gc().isFail = true;  // raised again under the fail dialog
+    g.gm().FailRestart();
+    g.frame();
+    EXPECT_EQ(fault(), "") << "dropped by the start";
+
+    g.gc().isWin = true;
+    g.frame();
+    g.gc().isFail = true;
+    // A road into the next play that forgets what the old one left up.
+    gameController::currentMode = GameMode::game;
+    g.gc().loadLevel();
+    g.frame();
+    EXPECT_EQ(fault(), "level 3 began with isFail already raised by an earlier play");
+}
+
 // ---- the back key ----
 
 class NoBackKey : public Device {

@@ -150,6 +150,68 @@ TEST(ResultDialogs, RestartAndNextLevel) {
     }
 }
 
+// Every road into a play begins it with no result. The controller steps
+// before the level in a frame, so under a result or skip-win dialog the
+// old play raises its flag again after each of the controller's steps, and
+// it is still up when a button starts the next play: that play must not end
+// before it has begun (no dialog, no sound, no unlock).
+TEST(PlayStart, NoResultOfTheOldPlayReachesTheNewOne) {
+    struct Road {
+        const char* name;
+        void (*dialogUp)(Game&);  // where the player starts the next play from
+        void (*start)(Game&);
+        int levelAfter;
+    };
+    const Road roads[] = {
+        {"skip-win: again", [](Game& g) { g.gm().PassLevelCost(); },
+         [](Game& g) { g.gm().btnPassWR->click(); }, 9},
+        {"skip-win: next", [](Game& g) { g.gm().PassLevelCost(); },
+         [](Game& g) { g.gm().btnPassWN->click(); }, 10},
+        {"win: again", [](Game& g) { g.gc().isWin = true; },
+         [](Game& g) { g.gm().btnWinRestart->click(); }, 9},
+        {"win: next", [](Game& g) { g.gc().isWin = true; },
+         [](Game& g) { g.gm().btnWinNextLevel->click(); }, 10},
+        {"fail: again", [](Game& g) { g.gc().isFail = true; },
+         [](Game& g) { g.gm().btnFailRestart->click(); }, 9},
+        {"pause: restart", [](Game& g) { g.gm().PauseClick(); },
+         [](Game& g) { g.gm().btnPauseRestart->click(); }, 9},
+        {"level selection", [](Game& g) { g.gm().btnPauseChoseLevel->click(); },
+         [](Game& g) { g.sel().btnLevel[9]->click(); }, 9},
+        {"trial",
+         [](Game& g) {
+             g.gm().btnPauseChoseLevel->click();
+             g.frame();
+             g.sel().btnLevel[20]->click();  // locked: the trial offer
+         },
+         [](Game& g) { reward(g, "TRY"); }, 20},
+    };
+    for (const Road& r : roads)
+        for (bool pendingWin : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (pendingWin ? ", a win pending" : ", a loss pending"));
+            Game g;
+            g.playLevel(9);
+            r.dialogUp(g);
+            g.frame();
+            (pendingWin ? g.gc().isWin : g.gc().isFail) = true;
+            const auto saved = g.store().entries();
+            const int winStarts = Game::starts(g.gc().audWin), failStarts = Game::starts(g.gc().audFail);
+
+            r.start(g);
+            g.frame(2);
+
+            EXPECT_TRUE(g.gameMode());
+            EXPECT_EQ(g.gc().level, r.levelAfter);
+            EXPECT_FALSE(g.gc().isWin);
+            EXPECT_FALSE(g.gc().isFail);
+            EXPECT_FALSE(Game::shown(g.gm().winObj));
+            EXPECT_FALSE(Game::shown(g.gm().failObj));
+            EXPECT_EQ(Game::starts(g.gc().audWin), winStarts);
+            EXPECT_EQ(Game::starts(g.gc().audFail), failStarts);
+            EXPECT_EQ(g.store().entries(), saved) << "nothing unlocked";
+            EXPECT_EQ(g.gc().staleResultFault(), "");
+        }
+}
+
 TEST(PauseDialog, UnderAResultDialog) {
     struct Case { const char* name; bool win; void (gamePanel::*handler)(); bool leaves; };
     const Case cases[] = {{"restart under win", true, &gamePanel::RestartClick, false},

@@ -550,6 +550,22 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(countOf("Kid:update"), kidUpdates);
 }
 
+// A level root destroyed by a restart must raise nothing after it: its
+// components take no further step, even those that come after the
+// destroyer in the frame's order.
+TEST_F(EngineTest, ATreeMarkedForDestroyTakesNoFurtherStepInItsFrame) {
+    Ref<Object> root(&make("Root"));
+    make("Killer").addComponent<Life>().each = [&](Life&) {
+        if (e.time().frameCount == 2) scene().destroy(root.object());
+    };
+    make("Later", {}, root.object()).addComponent<Life>();
+    frames();
+    ASSERT_EQ(countOf("Later:update"), 1);
+    frames();
+    EXPECT_EQ(countOf("Later:update"), 1) << "marked in this frame: no step";
+    EXPECT_FALSE(root);
+}
+
 TEST_F(EngineTest, DestroyOutsideAFrameWaitsForTheNextFrame) {
     Object& o = make("Early");
     Ref<Object> r(&o);
