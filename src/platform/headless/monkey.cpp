@@ -261,7 +261,9 @@ private:
             ads.setReady(ready);
             frames(1);
         } else {
-            const int n = between(1, 180);
+            // Now and then the phone is put down for a while: long enough
+            // for a level's own clock to end it under whatever dialog is up.
+            const int n = below(16) == 0 ? between(600, 1500) : between(1, 180);
             say("frames " + std::to_string(n));
             frames(n);
         }

@@ -1,11 +1,14 @@
 // The monkey: the real game driven by seeded random input, with the
 // invariants checked after every event. It presses, glides and releases
 // on whatever is shown or anywhere, uses the back key, tilts and turns the
-// device, makes videos ready or not and ends them, and lets time pass. When
-// the game quits it starts it again on the same store.
+// device, makes videos ready or not and ends them, and lets time pass (now
+// and then long enough for a level's own clock to end it under a dialog).
+// When the game quits it starts it again on the same store.
 //
 // Checked after each event:
-//   - every probe named fault... (the game's own invariants) reads "";
+//   - every probe named fault... (the game's own invariants) reads "":
+//     among them, the purse is what the store holds, and no play of a
+//     level begins with a result that an earlier play raised;
 //   - the store file parses, and holds just what the store holds in memory.
 // A sanitizer report ends the process by itself.
 //
