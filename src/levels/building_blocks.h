@@ -47,6 +47,17 @@ inline void raiseFail() { if (controller()) controller()->isFail = true; }
 // The result of this play is in (the common guard of per-frame steps).
 inline bool resultRaised() { return controller() && (controller()->isWin || controller()->isFail); }
 
+// The levels that walk, fly or drift things were tuned in pixels per frame
+// at 60 frames a second. A step of that size scaled by the frame time keeps
+// the pace at 60 frames a second, keeps it at any other rate, and is nothing
+// while a dialog has stopped time, so a paused level can be neither won nor
+// lost.
+constexpr float kTunedFrameRate = 60;
+// (At 60 frames a second the scale is exactly 1, so the steps are exact.)
+inline float tunedFrames(Engine& e) { return e.time().deltaTime * kTunedFrameRate; }
+inline float tunedStep(Engine& e, float perTunedFrame) { return perTunedFrame * tunedFrames(e); }
+inline Vec3 tunedStep(Engine& e, Vec3 perTunedFrame) { return perTunedFrame * tunedFrames(e); }
+
 // Writes a number to the debug log as a stream prints a float (six
 // significant digits), without building a stream every frame.
 void logNumber(float v);

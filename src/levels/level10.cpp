@@ -8,7 +8,7 @@ namespace {
 constexpr float kWaitBeforeWalk = 0.5f;  // seconds
 constexpr float kDoorX = 245.0f;         // local x where the door opens
 constexpr float kStopX = 20.0f;          // local x where he stops and looks
-const Vec3 kStep{-0.5f, 0, 0};           // per frame, in his own axes
+const Vec3 kStep{-0.5f, 0, 0};           // per 60th of a second, in his own axes
 constexpr int kRightBook = 1;
 }  // namespace
 
@@ -44,8 +44,7 @@ void level10::onUpdate() {
             return;
         }
     }
-    // Per frame on purpose: he keeps walking while a dialog has stopped time.
-    walker->translate(kStep);
+    walker->translate(tunedStep(engine(), kStep));
 }
 
 void level10_catch::describe(Fields<level10_catch>& f) {

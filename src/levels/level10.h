@@ -7,8 +7,8 @@
 
 namespace tk {
 
-// The father's walk: half a second of waiting, then a fixed half pixel a
-// frame to the left; the door opens as he reaches it, and where he stops
+// The father's walk: half a second of waiting, then half a pixel per 60th
+// of a second to the left; the door opens as he reaches it, and where he stops
 // the book on the desk decides.
 class level10 : public Component {
 public:

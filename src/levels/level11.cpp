@@ -10,8 +10,7 @@ namespace {
 const char* const kFaecesTemplate = "other/imgFaeces";
 constexpr int kRainbow = 1;
 constexpr int kPlanks = 2;
-// Per frame on purpose, like the bird: both keep going while a dialog has
-// stopped time.
+// The traveller's walk and the bird's flight, per 60th of a second.
 const Vec3 kStep{2, 0, 0};
 constexpr float kBirdTurnX = 796;   // local x where the bird leaves the sky...
 constexpr float kBirdEntryX = -554; // ...and where it comes in again
@@ -80,7 +79,7 @@ void level11::walk(Object& walker) {
     if (index == kRainbow)
         glideAlongRainbow(walker);
     else
-        walker.translate(kStep);
+        walker.translate(tunedStep(engine(), kStep));
 }
 
 // Each frame closes the share walkT of what is left, and walkT grows with
@@ -108,7 +107,7 @@ void level11::flyBird() {
     Object* bird = btnBrid.object();
     if (!bird) return;
     if (bird->localPosition().x < kBirdTurnX)
-        bird->translate(kStep);
+        bird->translate(tunedStep(engine(), kStep));
     else
         bird->setLocalPosition({kBirdEntryX, bird->localPosition().y, bird->localPosition().z});
 }

@@ -5,8 +5,7 @@
 namespace tk {
 
 namespace {
-// Per frame on purpose: the balloon's pace is tuned in pixels per frame.
-constexpr float kDrift = 0.6f;
+constexpr float kDrift = 0.6f;  // per 60th of a second, up or to the left
 constexpr float kEscapeHeight = 150;  // local y: out of reach above
 constexpr float kEscapeLeft = -525;   // local x: gone past the pine
 
@@ -62,13 +61,13 @@ void level12::blow(Object& balloon, float dt) {
     } else {
         t = 0;
     }
-    balloon.translate({-kDrift, 0, 0});
+    balloon.translate({-tunedStep(engine(), kDrift), 0, 0});
 }
 
 void level12::calm(Object& balloon) {
     t = 0;
     for (auto& w : imgWind) hide(w);
-    balloon.translate({0, kDrift, 0});
+    balloon.translate({0, tunedStep(engine(), kDrift), 0});
 }
 
 bool level12::outOfReach(const Object& balloon) const {

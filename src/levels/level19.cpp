@@ -54,9 +54,10 @@ void level19::runOff(float dt) {
         return;
     }
     if (timer > 3.5f) raiseWin();
-    // One pixel a frame, paused or not: they run at the pace of the screen.
-    robber->translate({-1, 0, 0});
-    if (Object* dog = imgDog.object()) dog->translate({-1, 0, 0});
+    // One pixel per 60th of a second, and not a pixel while paused.
+    const Vec3 step = tunedStep(engine(), Vec3{-1, 0, 0});
+    robber->translate(step);
+    if (Object* dog = imgDog.object()) dog->translate(step);
 }
 
 void level19_Tri::describe(Fields<level19_Tri>& f) { f.pub("level", &level19_Tri::level); }

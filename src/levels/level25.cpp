@@ -1,5 +1,6 @@
 #include "levels/level25.h"
 
+#include <algorithm>
 #include <cmath>
 #include "levels/levels.h"
 #include "platform/log.h"
@@ -14,12 +15,15 @@ const char* const kCaughtText = "你不好好上班，想要什么去？！";
 
 float distance(const Vec3& a, const Vec3& b) { return std::sqrt((a - b).sqrMagnitude()); }
 
-// One pixel a frame whatever the frame time, so the walks go on paused too.
-void stepToward(Object& walker, const Vec3& target) {
+constexpr float kWalkStep = 1;  // per 60th of a second
+
+// A step that would pass the target stops on it: a long frame must not
+// leave a walker swinging round a door it can never come within 1 of.
+void stepToward(Object& walker, const Vec3& target, float step) {
     const Vec3 from = walker.position();
     const float d = distance(from, target);
     const Vec3 unit = d > 0.00001f ? (target - from) * (1 / d) : Vec3{};
-    walker.setPosition(from + unit);
+    walker.setPosition(from + unit * std::min(step, d));
 }
 
 // The level writes this fail text itself; the controller leaves it standing.
@@ -71,7 +75,7 @@ void level25::walkLured(Object& q) {
             q.scene().destroy(&q);
         }
     }
-    if (Object* next = entry(imgOpen, qIndex).object()) stepToward(q, next->position());
+    if (Object* next = entry(imgOpen, qIndex).object()) stepToward(q, next->position(), tunedStep(engine(), kWalkStep));
 }
 
 // Through door 0, which opens the gate, to the gate: out with the guard
@@ -89,7 +93,7 @@ void level25::walkPlayer(Object& p) {
         }
         return;
     }
-    stepToward(p, door->position());
+    stepToward(p, door->position(), tunedStep(engine(), kWalkStep));
 }
 
 void level25_Tri::describe(Fields<level25_Tri>& f) {

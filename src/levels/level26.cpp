@@ -7,7 +7,7 @@ namespace tk {
 namespace {
 // The flight ends where the bird's local x reaches this, just past the right edge.
 constexpr float kFlightEnd = 600;
-constexpr float kStepPerFrame = 3;
+constexpr float kStep = 3;  // per 60th of a second
 }  // namespace
 
 void level26::describe(Fields<level26>& f) {
@@ -27,7 +27,7 @@ void level26::onUpdate() {
     Object* bird = imgBird.object();
     if (!bird) return;
     if (bird->localPosition().x < kFlightEnd)
-        bird->translate({kStepPerFrame, 0, 0});
+        bird->translate({tunedStep(engine(), kStep), 0, 0});
     else
         bird->setPosition(startPos);
 }

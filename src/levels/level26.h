@@ -5,8 +5,8 @@
 
 namespace tk {
 
-// The bird's flight and the shutter. The bird moves a fixed distance per
-// frame, not per second, and flies on while the game is paused.
+// The bird's flight and the shutter. The bird flies on after the result,
+// but not while the game is paused.
 class level26 : public Component {
 public:
     static constexpr const char* kName = "level26";

@@ -48,11 +48,11 @@ void level3::onUpdate() {
         }
         timer += dt;
     } else if (Object* wf = imgWF.object()) {
-        // Per frame on purpose: the tilt speed is tuned in pixels per frame.
+        const float step = tunedStep(engine(), speed);
         if (ax < -0.3f)
-            wf->translate({-speed, 0, 0});
+            wf->translate({-step, 0, 0});
         else if (ax > 0.3f)
-            wf->translate({speed, 0, 0});
+            wf->translate({step, 0, 0});
     }
     logNumber(ax);
 }
@@ -77,10 +77,11 @@ void level3_move::onUpdate() {
     }
     for (auto& bubble : say) hide(bubble);
     // Upright portrait only; every other orientation walks the other way.
+    const float step = tunedStep(engine(), speed);
     if (engine().input().orientation() == Orientation::Portrait)
-        object().translate({-speed, 0, 0});
+        object().translate({-step, 0, 0});
     else
-        object().translate({speed, 0, 0});
+        object().translate({step, 0, 0});
 }
 
 void level3_RollBanan::describe(Fields<level3_RollBanan>& f) {

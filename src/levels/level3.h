@@ -7,7 +7,7 @@
 namespace tk {
 
 // The opening (the peel flies off in a few pictures), then tilt steering of
-// imgWF. Steering moves a fixed distance per frame, not per second.
+// imgWF. The steering speed is in pixels per 60th of a second.
 class level3 : public Component {
 public:
     static constexpr const char* kName = "level3";
@@ -26,8 +26,8 @@ public:
     void onUpdate() override;
 };
 
-// The walker: waits a second with his speech bubbles up, then walks a fixed
-// distance per frame until something ends the level.
+// The walker: waits a second with his speech bubbles up, then walks (speed
+// pixels per 60th of a second) until something ends the level.
 class level3_move : public Component {
 public:
     static constexpr const char* kName = "level3_move";

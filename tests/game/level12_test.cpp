@@ -1,6 +1,6 @@
 // Level 12 on its own template: the gust of three pictures, the fan let go
-// or slid off, the exact limits of the escape, and the balloon that keeps
-// going under a dialog that stopped time.
+// or slid off, the exact limits of the escape, and the gust and the
+// balloon that stand still under a dialog that stopped time.
 #include "core_fixture.h"
 #include "levels/level12.h"
 
@@ -51,9 +51,9 @@ TEST(Level12, AGustIsThreePicturesThenOneFrameOfNoChange) {
             EXPECT_EQ(p.level->t, 0.0f);
         }
     }
-    // Each of those frames blew it 0.6 to the left and not up.
+    // Each of those frames blew it 0.6 a 60th of a second to the left, and not up.
     const float frames = static_cast<float>(std::size(expected));
-    EXPECT_NEAR(p.balloon->localPosition().x, start.x - 0.6f * frames, 1e-3);
+    EXPECT_NEAR(p.balloon->localPosition().x, start.x - 0.6f * (0.0625f * 60) * frames, 1e-3);
     EXPECT_FLOAT_EQ(p.balloon->localPosition().y, start.y);
 }
 
@@ -99,20 +99,30 @@ TEST(Level12, TheEscapeLimitsAreInclusive) {
     }
 }
 
-TEST(Level12, UnderThePauseDialogTheBalloonStillRisesAndEscapes) {
+// The fan held on under the dialog: the gust keeps its picture and its
+// time, and blows the balloon nowhere; closed, both go on.
+TEST(Level12, UnderThePauseDialogTheFanHeldBlowsNothing) {
     Level12Play p;
     ASSERT_TRUE(p.level && p.balloon);
+    p.finger(PointerInput::Kind::Down, p.fanCentre());
+    p.g.frame(10);
     p.g.gm().btnPause->click();
     p.g.frame();
     ASSERT_TRUE(Game::shown(p.g.gm().PauseObj));
     ASSERT_EQ(p.g.timeScale(), 0.0f);
-    ASSERT_TRUE(p.g.gameMode());
-    const float y = p.balloon->localPosition().y;
-    p.g.frame(100);
-    EXPECT_NEAR(p.balloon->localPosition().y, y + 60, 1e-2);
-    p.g.frame(320);
-    EXPECT_TRUE(Game::shown(p.g.gm().failObj));
-    EXPECT_FALSE(p.g.gameMode());
+    ASSERT_TRUE(p.level->isClick);
+    const Vec3 at = p.balloon->localPosition();
+    const float t = p.level->t;
+    const int picture = p.windShown();
+    p.g.frame(600);
+    EXPECT_EQ(p.balloon->localPosition(), at);
+    EXPECT_EQ(p.level->t, t);
+    EXPECT_EQ(p.windShown(), picture);
+    EXPECT_FALSE(Game::shown(p.g.gm().failObj));
+    p.g.gm().btnPauseClose->click();
+    p.g.frame(2);
+    EXPECT_LT(p.balloon->localPosition().x, at.x);
+    EXPECT_GT(p.level->t, t);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Level 19 on its real template: the one timer that first counts the wait
 // for the physician and then the time since the door was locked, and the
-// robber and the dog who run a pixel a frame, paused or not.
+// robber and the dog who run a pixel a 60th of a second, but not paused.
 #include "core_fixture.h"
 #include "levels/level19.h"
 
@@ -71,7 +71,7 @@ TEST_F(Level19, AfterTenSecondsTheRobberIsGoneAndTheDogStaysPut) {
     EXPECT_EQ(node("Dog").position(), dog);
 }
 
-TEST_F(Level19, PausedTheWaitAndTheWalkStandStillButTheRunGoesOn) {
+TEST_F(Level19, PausedTheWaitTheWalkAndTheRunStandStill) {
     g.frame(90);  // past the first second: he is on his way
     dropKeyOnLock();
     g.gm().btnPause->click();
@@ -84,11 +84,15 @@ TEST_F(Level19, PausedTheWaitAndTheWalkStandStillButTheRunGoesOn) {
         g.frame();
         EXPECT_EQ(lv->timer, timer);
         EXPECT_EQ(node("Hero").position(), hero);
-        EXPECT_NEAR(node("Robber").position().x, robber.x - static_cast<float>(n), 1e-3f);
-        EXPECT_NEAR(node("Dog").position().x, dog.x - static_cast<float>(n), 1e-3f);
+        EXPECT_EQ(node("Robber").position(), robber);
+        EXPECT_EQ(node("Dog").position(), dog);
     }
-    EXPECT_EQ(node("Robber").position().y, robber.y);
     EXPECT_FALSE(winShown());
+    g.gm().btnPauseClose->click();
+    g.frame(30);
+    EXPECT_NEAR(node("Robber").position().x, robber.x - 30, 1e-3f);
+    EXPECT_NEAR(node("Dog").position().x, dog.x - 30, 1e-3f);
+    EXPECT_EQ(node("Robber").position().y, robber.y);
 }
 
 }  // namespace
