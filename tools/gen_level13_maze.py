@@ -110,9 +110,10 @@ def template():
         pos, size = wall_box(seg)
         wall_nodes.append(node("Wall%d" % (i + 1), pos, size, collider={"shape": "box", "trigger": False}))
     root = node("Level13", (0, 0), (960, 540), image={"picture": "art/level13/bg", "presses": False}, children=[
-        node("Caption", (0, 178), (520, 56), image={"picture": "art/level12/caption", "presses": False}, children=[
-            node("CaptionText", (0, 2), (480, 40),
-                 text={"text": "京城就在眼前，穿过山路进城门！", "size": 24, "color": INK, "wrap": False})]),
+        # How to steer, on the banner that tells level 3's tilt.
+        node("Tip", (0, 178), (560, 56), image={"picture": "art/level3/tip", "presses": False}, children=[
+            node("TipText", (0, 2), (480, 40),
+                 text={"text": "按住屏幕，手指往哪滑，他就往哪走", "size": 24, "color": INK, "wrap": False})]),
         node("Gate", (gate_x + 138, exit_y + 65), (240, 250), image={"picture": "art/level13/gate", "presses": False},
              children=[node("GateSign", (0, -12), (48, 30),
                             text={"text": "京城", "size": 20, "color": INK, "wrap": False})]),
