@@ -549,9 +549,10 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool softwareChosen) {
     return renderer;
 }
 
-// Fixed 60 frames a second whatever the display's refresh rate: some
-// levels move things a fixed step per frame, and would run twice as fast
-// on a 120 Hz phone. Each frame: events, the engine's frame (input,
+// Fixed 60 frames a second whatever the display's refresh rate: the
+// levels' motion is tuned at 60, and level 13's steering asks the 50 Hz
+// physics for one frame's step at a time, so on a 120 Hz phone it would
+// go at half the pace. Each frame: events, the engine's frame (input,
 // physics, per-frame steps, destroys), drawing, present. A frame that
 // would look like the one on the screen is neither drawn nor presented: a
 // still screen costs the game's logic only.
