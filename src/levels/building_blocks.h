@@ -53,7 +53,7 @@ inline bool resultRaised() { return controller() && (controller()->isWin || cont
 // while a dialog has stopped time, so a paused level can be neither won nor
 // lost.
 constexpr float kTunedFrameRate = 60;
-// (At 60 frames a second the scale is exactly 1, so the steps are exact.)
+// (A frame time of exactly 1/60 s, as headless play has, scales by exactly 1.)
 inline float tunedFrames(Engine& e) { return e.time().deltaTime * kTunedFrameRate; }
 inline float tunedStep(Engine& e, float perTunedFrame) { return perTunedFrame * tunedFrames(e); }
 inline Vec3 tunedStep(Engine& e, Vec3 perTunedFrame) { return perTunedFrame * tunedFrames(e); }
