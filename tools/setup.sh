@@ -10,6 +10,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xdotool imagemagick x11-utils openbox python3 python3-fonttools
   clang libclang-rt-dev
+  desktop-file-utils appstream librsvg2-bin dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

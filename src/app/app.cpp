@@ -1,12 +1,12 @@
 #include "app/app.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/component_table.h"
+#include "app/content_dir.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/log.h"
@@ -15,6 +15,10 @@
 #ifndef TRICKS_CONTENT_DIR
 #define TRICKS_CONTENT_DIR "content"
 #endif
+// Set by the install rules: the installed content relative to the program.
+#ifndef TRICKS_INSTALLED_CONTENT
+#define TRICKS_INSTALLED_CONTENT ""
+#endif
 
 namespace tk {
 
@@ -22,77 +26,32 @@ namespace {
 
 constexpr const char* kLogVariable = "TRICKS_LOG";
 
-struct Args {
-    bool headless = false;
-    std::string script, store, content = TRICKS_CONTENT_DIR, font, scene = "main";
-    int fps = 60, width = 960, frames = 0;
-    bool adsReady = true;
-    bool debugLog = false;
-    bool monkey = false;
-    unsigned long long seed = 0;
-    long events = 0;
-};
-
-void usage() {
-    std::fprintf(stderr,
-                 "usage: tricks [--content DIR] [--font FILE] [--scene PATH] [--no-ads] [--log debug|warning]\n"
-                 "       tricks --headless [--store FILE] [--fps N] [--width W] [--frames N] [--log debug|warning] --script FILE\n"
-                 "       tricks --headless [--store FILE] [--width W] [--log debug|warning] --monkey SEED --events N\n"
-                 "The game's debug lines reach the terminal with --log debug or %s=debug.\n",
-                 kLogVariable);
-}
-
-bool parseInt(const char* s, int lo, int hi, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (!end || *end || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool parseCount(const char* s, unsigned long long hi, unsigned long long& out) {
-    if (!s || !*s || *s == '-') return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(s, &end, 10);
-    if (errno != 0 || !end || *end || v > hi) return false;
-    out = v;
-    return true;
-}
-
 // The variable sets the level first, so that an argument overrides it.
-void readLogVariable(Args& a) {
+Args argsFromEnvironment() {
+    Args a;
     const char* v = std::getenv(kLogVariable);
     if (v && *v && !parseLogLevel(v, a.debugLog))
         logLine(std::string(kLogVariable) + "='" + v + "' is not a log level (debug or warning); showing warnings only");
+    return a;
 }
 
-bool parseArgs(int argc, char** argv, Args& a) {
-    readLogVariable(a);
-    for (int i = 1; i < argc; ++i) {
-        std::string k = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (k == "--headless") a.headless = true;
-        else if (k == "--no-ads") a.adsReady = false;
-        else if (k == "--script" && (v = next())) a.script = v;
-        else if (k == "--store" && (v = next())) a.store = v;
-        else if (k == "--content" && (v = next())) a.content = v;
-        else if (k == "--font" && (v = next())) a.font = v;
-        else if (k == "--scene" && (v = next())) a.scene = v;
-        else if (k == "--log" && (v = next())) { if (!parseLogLevel(v, a.debugLog)) return false; }
-        else if (k == "--fps" && (v = next())) { if (!parseInt(v, 1, 1000, a.fps)) return false; }
-        else if (k == "--width" && (v = next())) { if (!parseInt(v, 100, 10000, a.width)) return false; }
-        else if (k == "--frames" && (v = next())) { if (!parseInt(v, 0, 10000000, a.frames)) return false; }
-        else if (k == "--monkey" && (v = next())) { a.monkey = true; if (!parseCount(v, ~0ULL, a.seed)) return false; }
-        else if (k == "--events" && (v = next())) {
-            unsigned long long n = 0;
-            if (!parseCount(v, 1000000000ULL, n)) return false;
-            a.events = static_cast<long>(n);
-        }
-        else return false;
+// Help and version go to standard output; a mistake names itself on the
+// first line of the usage, on stderr. Returns the exit status, or -1 to go on.
+int answerWithoutPlaying(const CommandLine& c) {
+    switch (c.action) {
+    case CommandLineAction::help: std::fputs(helpText().c_str(), stdout); return 0;
+    case CommandLineAction::version: std::fputs(versionText().c_str(), stdout); return 0;
+    case CommandLineAction::mistake: std::fprintf(stderr, "%s\n%s", c.mistake.c_str(), usageText().c_str()); return 2;
+    case CommandLineAction::run: break;
     }
-    return true;
+    return -1;
+}
+
+std::string contentDirFor(const Args& a) {
+    const ContentPlaces places{sdl::programDir(), TRICKS_INSTALLED_CONTENT, TRICKS_CONTENT_DIR};
+    const std::string dir = chooseContentDir(a.content, places, holdsMainScene);
+    logDebug("content from " + dir);
+    return dir;
 }
 
 std::unique_ptr<Engine> makeGame(EngineDrivers d, const Args& a) {
@@ -105,12 +64,11 @@ std::unique_ptr<Engine> makeGame(EngineDrivers d, const Args& a) {
 }  // namespace
 
 int runApp(int argc, char** argv) {
-    Args a;
-    if (!parseArgs(argc, argv, a) || (a.monkey && (!a.headless || !a.script.empty()))) {
-        usage();
-        return 2;
-    }
+    const CommandLine c = parseCommandLine(argc, argv, argsFromEnvironment());
+    if (const int status = answerWithoutPlaying(c); status >= 0) return status;
+    Args a = c.args;
     showDebugLog(a.debugLog);
+    a.content = contentDirFor(a);
     if (a.headless) {
         headless::Options o;
         o.script = a.script;

@@ -21,6 +21,10 @@ using MakeEngine = std::function<std::unique_ptr<EngineLoop>(EngineDrivers)>;
 // second until it quits. Returns the process exit status.
 int runWindow(const WindowOptions& opts, const MakeEngine& make);
 
+// The running program's folder (SDL_GetBasePath: /proc/self/exe on Linux);
+// empty where the platform cannot tell.
+std::string programDir();
+
 // A reader through SDL_RWops (works inside an Android APK).
 std::shared_ptr<FileReader> makeReader();
 
