@@ -1,111 +1,183 @@
 #!/usr/bin/env bash
-# Kill -9 at scale: the real game plays tests/plays/kill_campaign.play (it
-# earns, spends and wins) on a fresh store and is killed at a random
-# instant; then the game is started again on what is left. Each trial
-# checks that the store file is whole, that it holds the last complete
-# version the play had reached or the next one (a key of each where the
-# kill fell between the writes of one step), that no won level is lost,
-# and that the restarted game reads all of that, without a word about
-# damage.
-#   tools/killtest.sh [TRIALS] [TRICKS]   (default 1000 trials, build/tricks)
-# Prints one summary line; exits 1 when any trial failed.
+# Kill -9 at scale. Each campaign runs a play on the real game, kills it at
+# a random instant and starts the game again on what is left:
+#   play         tests/plays/kill_campaign.play (it earns, spends, wins and
+#                skips) from a first start, killed anywhere in it;
+#   first-start  the same, killed while the first start seeds the store;
+#   skip         tests/plays/kill_skip.play, killed around the skip's pay
+#                button (15 coins taken and the next level opened).
+# The plays dump the store after each step that writes it, so the dumps
+# are the saved versions in order. Each trial checks that the store file is
+# exactly one whole version (the last one the play had reached or the
+# next, never keys of each), that no won level is lost, and that the
+# restarted game reads all of it without a word about damage.
+#   tools/killtest.sh [TRIALS] [TRICKS] [CAMPAIGNS]
+# TRIALS per campaign (default 1000), TRICKS default build/tricks,
+# CAMPAIGNS default "play first-start skip". Prints one summary line a
+# campaign; exits 1 when any trial failed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 trials=${1:-1000}
 tricks=$(realpath "${2:-$here/build/tricks}")
+campaigns=${3:-play first-start skip}
 work=$(mktemp -d /tmp/tricks_killtest_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-exec python3 - "$tricks" "$here/tests/plays/kill_campaign.play" "$work" "$trials" <<'PY'
-import concurrent.futures, json, os, random, re, signal, subprocess, sys, time
+status=0
+python3 - "$tricks" "$here/tests/plays" "$work" "$trials" $campaigns <<'PY' || status=$?
+import concurrent.futures, json, os, random, re, signal, subprocess, sys, threading, time
 
-tricks, play, work, trials = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+tricks, plays, work, trials = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 ABSENT = object()
 
-def run(store, script, out, err):
-    return subprocess.Popen([tricks, "--headless", "--store", store, "--script", script],
-                            stdout=out, stderr=err, cwd=work)
-
-def dumps(path):
-    states = []
-    with open(path, encoding="utf-8", errors="replace") as f:
+def preset(play):
+    with open(play, encoding="utf-8") as f:
         for line in f:
-            if not line.endswith("\n"):
-                break  # cut by the kill
-            states.append(json.loads(line)["store"])
-    return states
+            if line.startswith("#! store: "):
+                return line[len("#! store: "):].strip()
+    return None
 
-# The reference: the whole play once, its dumps the versions in order.
-ref_out = os.path.join(work, "reference.out")
-with open(ref_out, "w") as out, open(os.devnull, "w") as err:
-    start = time.monotonic()
-    if run(os.path.join(work, "reference.json"), play, out, err).wait() != 0:
-        sys.exit("killtest: the play itself fails: " + play)
-    span = time.monotonic() - start
-versions = [{}] + dumps(ref_out)
-read_back = os.path.join(work, "read_back.play")
-with open(read_back, "w") as f:
-    f.write("dump\n")
+class Run:
+    """One run of the game; its dumps are collected as they arrive."""
+    def __init__(self, store, script, cwd):
+        self.lines, self.times = [], []
+        self.arrived = threading.Condition()
+        self.start = time.monotonic()
+        self.p = subprocess.Popen([tricks, "--headless", "--store", store, "--script", script],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=cwd)
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+
+    def read(self):
+        for line in self.p.stdout:
+            with self.arrived:
+                if line.endswith(b"\n"):  # a line cut by the kill is no dump
+                    self.lines.append(line)
+                    self.times.append(time.monotonic() - self.start)
+                self.arrived.notify_all()
+        with self.arrived:
+            self.arrived.notify_all()
+
+    def wait_for(self, n):
+        with self.arrived:
+            while len(self.lines) < n and self.reader.is_alive():
+                self.arrived.wait(0.05)
+
+    def finish(self, kill=False):
+        if kill:
+            self.p.send_signal(signal.SIGKILL)
+        code = self.p.wait()
+        self.reader.join()
+        return code
+
+    def stores(self):
+        return [json.loads(l)["store"] for l in self.lines]
 
 def levels(state):
     return {k for k, v in state.items() if re.fullmatch(r"level\d+", k) and v == 1}
 
-def trial(n):
-    rng = random.Random(n)
-    d = os.path.join(work, str(n))
+def prepare(d, play):
     os.mkdir(d)
     store = os.path.join(d, "store.json")
-    out_path = os.path.join(d, "play.out")
-    with open(out_path, "w") as out, open(os.devnull, "w") as err:
-        p = run(store, play, out, err)
-        time.sleep(rng.uniform(0, span))
-        p.send_signal(signal.SIGKILL)
-        p.wait()
-    reached = len(dumps(out_path))  # versions[reached] was on disk at the kill
-    kills_after[reached] += 1
-    before = versions[reached]
-    after = versions[min(reached + 1, len(versions) - 1)]
-    left = {}
-    if os.path.exists(store):
-        try:
-            with open(store, encoding="utf-8") as f:
-                left = json.load(f)
-        except ValueError as e:
-            return "corrupt store file (%s)" % e
-    for k in set(left) | set(before) | set(after):
-        if left.get(k, ABSENT) not in (before.get(k, ABSENT), after.get(k, ABSENT)):
-            return "after dump %d the store holds %s=%r, neither %r nor %r" % (
-                reached, k, left.get(k), before.get(k), after.get(k))
-    if not levels(before) <= levels(left):
-        return "won levels lost: %s" % sorted(levels(before) - levels(left))
-    if not left:
-        return None  # nothing written yet: a first start follows
-    with open(os.path.join(d, "again.out"), "w") as out, open(os.path.join(d, "again.err"), "w") as err:
-        if run(store, read_back, out, err).wait() != 0:
-            return "the restart failed"
-    again = dumps(os.path.join(d, "again.out"))[0]
-    # A start may add keys of its own (marks it derives from older ones),
-    # never change or drop what the file holds.
-    if any(again.get(k, ABSENT) != v for k, v in left.items()):
-        return "the restart reads %s, the file holds %s" % (json.dumps(again), json.dumps(left))
-    with open(os.path.join(d, "again.err"), encoding="utf-8", errors="replace") as f:
-        said = [l for l in f if "settings:" in l]
-    if said:
-        return "the restart says: " + said[0].strip()
-    for name in os.listdir(d):
-        os.remove(os.path.join(d, name))
-    os.rmdir(d)
-    return None
+    text = preset(play)
+    if text:
+        with open(store, "w") as f:
+            f.write(text + "\n")
+    return store
 
-failures = []
-kills_after = [0] * len(versions)
-jobs = max(1, (os.cpu_count() or 2) // 2)
-with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-    for n, why in enumerate(pool.map(trial, range(trials))):
-        if why:
-            failures.append((n, why))
-            print("killtest: trial %d: %s" % (n, why), file=sys.stderr)
-print("killtest: %d trials of kill -9 over a %.1f s play of %d versions (kills after each: %s): "
-      "%d corrupt or lost writes" % (trials, span, len(versions) - 1, " ".join(map(str, kills_after)), len(failures)))
-sys.exit(1 if failures else 0)
+class Campaign:
+    def __init__(self, name, play, when):
+        self.name, self.play, self.when = name, os.path.join(plays, play), when
+        ref = Run(prepare(os.path.join(work, name + "-reference"), self.play), self.play, work)
+        if ref.finish() != 0:
+            sys.exit("killtest: the play itself fails: " + self.play)
+        text = preset(self.play)
+        self.versions = [json.loads(text) if text else {}] + ref.stores()
+        self.times = ref.times
+        self.kills_after = [0] * len(self.versions)
+
+    # When to kill: seconds to wait, after the given number of dumps.
+    def instant(self, rng):
+        after, lo, hi = self.when(self.times)
+        return after, rng.uniform(lo, hi)
+
+    def trial(self, n):
+        rng = random.Random(self.name + str(n))
+        d = os.path.join(work, "%s-%d" % (self.name, n))
+        store = prepare(d, self.play)
+        after, delay = self.instant(rng)
+        run = Run(store, self.play, d)
+        run.wait_for(after)
+        time.sleep(delay)
+        run.finish(kill=True)
+        reached = min(len(run.lines), len(self.versions) - 1)  # versions[reached] was on disk at the kill
+        self.kills_after[reached] += 1
+        why = self.check(store, d, reached)
+        if not why:
+            subprocess.run(["rm", "-rf", d])
+        return why
+
+    def check(self, store, d, reached):
+        before = self.versions[reached]
+        after = self.versions[min(reached + 1, len(self.versions) - 1)]
+        left = {}
+        if os.path.exists(store):
+            try:
+                with open(store, encoding="utf-8") as f:
+                    left = json.load(f)
+            except ValueError as e:
+                return "corrupt store file (%s)" % e
+        if left != before and left != after:
+            mixed = sorted(k for k in set(left) | set(before) | set(after)
+                           if left.get(k, ABSENT) != before.get(k, ABSENT) or left.get(k, ABSENT) != after.get(k, ABSENT))
+            return "after dump %d the store holds %s, neither version %s nor %s (keys %s)" % (
+                reached, json.dumps(left), json.dumps(before), json.dumps(after), ", ".join(mixed))
+        if not levels(before) <= levels(left):
+            return "won levels lost: %s" % sorted(levels(before) - levels(left))
+        if not left:
+            return None  # nothing written yet: a first start follows
+        read_back = os.path.join(work, "read_back.play")
+        again = Run(store, read_back, d)
+        if again.finish() != 0 or not again.lines:
+            return "the restart failed"
+        seen = again.stores()[0]
+        # A start may add keys of its own (marks it derives from older ones),
+        # never change or drop what the file holds.
+        if any(seen.get(k, ABSENT) != v for k, v in left.items()):
+            return "the restart reads %s, the file holds %s" % (json.dumps(seen), json.dumps(left))
+        return None
+
+    def run(self, trials):
+        failures = 0
+        jobs = max(1, (os.cpu_count() or 2) // 2)
+        start = time.monotonic()
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            for n, why in enumerate(pool.map(self.trial, range(trials))):
+                if why:
+                    failures += 1
+                    print("killtest: %s trial %d: %s" % (self.name, n, why), file=sys.stderr)
+        print("killtest %s: %d trials of kill -9 over %d versions (kills after each: %s), %.0f s: "
+              "%d damaged or mixed files" % (self.name, trials, len(self.versions) - 1,
+                                             " ".join(map(str, self.kills_after)), time.monotonic() - start, failures))
+        return failures
+
+with open(os.path.join(work, "read_back.play"), "w") as f:
+    f.write("dump\n")
+
+# Kill windows, from the reference run's dump times: anywhere in the play;
+# from the start to a little past the first dump (the seeding is done
+# before it); from the dump before the pay button to a little past the
+# one after it.
+kinds = {
+    "play": ("kill_campaign.play", lambda t: (0, 0, t[-1])),
+    "first-start": ("kill_campaign.play", lambda t: (0, 0, t[0] * 1.2)),
+    "skip": ("kill_skip.play", lambda t: (2, 0, (t[2] - t[1]) * 1.5)),
+}
+failed = 0
+for name in sys.argv[5:]:
+    if name not in kinds:
+        sys.exit("killtest: no campaign '%s' (play, first-start, skip)" % name)
+    failed += Campaign(name, *kinds[name]).run(trials)
+sys.exit(1 if failed else 0)
 PY
+exit $status

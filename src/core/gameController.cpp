@@ -5,6 +5,7 @@
 #include "core/solvedLevels.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/store.h"
 
 namespace tk {
 
@@ -25,6 +26,23 @@ int loadedCoins(int saved) {
     const int fixed = saved < 0 ? 0 : gameController::kMaxCoins;
     logLine("saved coins " + std::to_string(saved) + " out of range, using " + std::to_string(fixed));
     return fixed;
+}
+
+// Whether the store holds anything a player earned: coins, an open or a
+// solved level. Only a store without any is a first run; the first-run
+// mark alone decides nothing, as a lost or mangled mark must not cost a
+// returning player the purse.
+bool holdsProgress(const SettingsStore& store) {
+    for (const auto& entry : store.entries()) {
+        const std::string& key = entry.first;
+        if (key == memoryMessage::COIN) return true;
+        for (const std::string& prefix : {memoryMessage::LEVEL, solvedLevels::DONE}) {
+            if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
+                key.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -78,15 +96,21 @@ void gameController::onCreate() {
     e.setProbe("faultStaleResult", [] { return Value::string(instance ? instance->staleResultFault() : ""); });
 
     SettingsStore& store = e.store();
-    if (store.getString(memoryMessage::ONEPLAY) != "false") {
+    {
+        // The seeding is one save: a kill cannot leave the mark without
+        // the coins and the open level.
+        SettingsStore::Batch oneSave(store);
+        if (holdsProgress(store)) {
+            // A returning player, whatever became of the mark.
+            coin = loadedCoins(store.getInt(memoryMessage::COIN));
+        } else {
+            store.setInt(memoryMessage::LEVEL + "0", 1);
+            store.setInt(memoryMessage::COIN, 20);
+            if (instance) instance->coin = 20;
+        }
         store.setString(memoryMessage::ONEPLAY, "false");
-        store.setInt(memoryMessage::LEVEL + "0", 1);
-        store.setInt(memoryMessage::COIN, 20);
-        if (instance) instance->coin = 20;
-    } else {
-        coin = loadedCoins(store.getInt(memoryMessage::COIN));
+        solvedLevels::seedFromUnlocks(store, levelCount());
     }
-    solvedLevels::seedFromUnlocks(store, levelCount());
 
     e.stats().start();
     e.stats().setLogging(false);
@@ -115,6 +139,8 @@ std::string gameController::purseFault(const SettingsStore& store) {
 void gameController::saveCoin() { engine().store().setInt(memoryMessage::COIN, coin); }
 
 void gameController::unlockNext() {
+    // The unlock and the done mark are one save.
+    SettingsStore::Batch oneSave(engine().store());
     engine().store().setInt(memoryMessage::LEVEL + std::to_string(level + 1), 1);
     solvedLevels::save(engine().store(), level);
     if (GameScreen* s = GameScreen::current) s->showLevelOpen(level + 1);

@@ -2,6 +2,8 @@
 // grants.
 #include "core/gameController.h"
 #include "core/levelCatalogue.h"
+#include "platform/engine.h"
+#include "platform/store.h"
 #include "ui/UIController.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
@@ -13,6 +15,8 @@ namespace tk {
 void gamePanel::grantReward() {
     gameController* c = gc();
     if (!c) return;
+    // Whatever the reward changes is one save.
+    SettingsStore::Batch oneSave(engine().store());
     if (isShown(UnPromptObj)) {
         setShown(UnPromptObj, false);
         setShown(promptObj, true);
@@ -164,10 +168,14 @@ void gamePanel::PassLevelCost() {
         setShown(unPassLevelObj, true);
         return;
     }
-    if (c) c->saveCoin();
+    {
+        // The price and the unlock it buys are one save.
+        SettingsStore::Batch oneSave(engine().store());
+        if (c) c->saveCoin();
+        if (c) c->unlockNext();
+    }
     setShown(btnPromptOver, false);
     setShown(PassLevelObj, false);
-    if (c) c->unlockNext();
     gameController::currentMode = GameMode::menu;
     setShown(passWinObj, true);
     setTimeScale(1);

@@ -1,11 +1,18 @@
 // The controller: start-up and the saved progress, the win/fail loop, and
 // the back key of every panel.
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core_fixture.h"
+#include "platform/store.h"
+#include "support/temp_folder.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -18,17 +25,14 @@ Game::Options withStore(const std::string& file) {
     return o;
 }
 
-std::string tempStore(const char* name) {
-    // The process id keeps two test runs at once (a plain and a sanitized
-    // build) off each other's files.
-    std::string f = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
-    std::remove(f.c_str());
-    std::remove((f + ".bak").c_str());
-    return f;
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST(StartUp, FirstRunSeedsAndSecondRunLoads) {
-    const std::string file = tempStore("tricks_startup.json");
+    TempFolder dir("tk_startup");
+    const std::string file = dir.file("store.json");
     {
         Game g(withStore(file));
         ASSERT_TRUE(g.loaded);
@@ -55,20 +59,90 @@ TEST(StartUp, FirstRunSeedsAndSecondRunLoads) {
     EXPECT_EQ(g.store().entries().size(), 3u);  // nothing seeded twice, nothing else written
 }
 
-TEST(StartUp, OnlyTheExactMarkerSkipsTheFirstRun) {
-    struct Case { const char* marker; bool firstRun; };
-    const Case cases[] = {{"false", false}, {"False", true}, {"", true}, {"true", true}, {"false ", true}};
+// Only a store without any progress is a first run: a returning player
+// whose first-run mark is lost or mangled keeps the purse and the levels,
+// and gets the mark back.
+TEST(StartUp, AReturningPlayerIsNeverTakenForANewOne) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> strings;
+        std::map<std::string, int> ints;
+        bool firstRun;
+    };
+    const Case cases[] = {
+        {"the mark", {{"onePlay", "false"}}, {{"coin", 500}, {"level5", 1}}, false},
+        {"no mark", {}, {{"coin", 500}, {"level5", 1}}, false},
+        {"the mark capitalised", {{"onePlay", "False"}}, {{"coin", 500}}, false},
+        {"an empty mark", {{"onePlay", ""}}, {{"coin", 0}}, false},
+        {"the mark as a number", {}, {{"onePlay", 0}, {"coin", 500}}, false},
+        {"open levels, no coins", {}, {{"level0", 1}, {"level3", 1}}, false},
+        {"a solved level only", {}, {{"done2", 1}}, false},
+        {"an empty store", {}, {}, true},
+        {"only the mark", {{"onePlay", "false"}}, {}, true},
+        {"only the sound switches", {}, {{"music", 0}, {"sound", 1}}, true},
+        {"keys that only look like levels", {}, {{"levelx", 1}, {"level", 1}, {"coins", 9}}, true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("onePlay='") + c.marker + "'");
+        SCOPED_TRACE(c.what);
         Game::Options o;
-        o.presetStrings = {{"onePlay", c.marker}};
-        o.presetInts = {{"coin", 3}, {"level5", 1}};
+        o.presetStrings = c.strings;
+        o.presetInts = c.ints;
         Game g(o);
-        EXPECT_EQ(g.gc().coin, c.firstRun ? 20 : 3);
-        EXPECT_EQ(g.store().getInt("coin"), c.firstRun ? 20 : 3);
-        EXPECT_EQ(g.store().getInt("level0"), c.firstRun ? 1 : 0);
-        EXPECT_EQ(g.store().getInt("level5"), 1);
+        const int coins = c.ints.count("coin") ? c.ints.at("coin") : 0;
+        EXPECT_EQ(g.gc().coin, c.firstRun ? 20 : coins);
+        EXPECT_EQ(g.store().getInt("coin"), c.firstRun ? 20 : coins);
+        EXPECT_EQ(g.store().getInt("level0"), c.firstRun || c.ints.count("level0") ? 1 : 0);
+        EXPECT_EQ(g.store().getInt("level5"), c.ints.count("level5") ? 1 : 0);
         EXPECT_EQ(g.store().getString("onePlay"), "false");
+    }
+}
+
+// Each action that changes several keys saves them in one write: the
+// backup beside the file then holds the version from before the action,
+// never one half done (the first start leaves no backup at all).
+TEST(SavedProgress, EachActionIsOneSave) {
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> before, act;
+        std::vector<std::pair<std::string, int>> after;
+    };
+    const Case cases[] = {
+        {"the first start", nullptr, nullptr, {{"coin", 20}, {"level0", 1}}},
+        {"a win",
+         [](Game& g) { g.playLevel(4); },
+         [](Game& g) {
+             g.gc().isWin = true;
+             g.frame();
+         },
+         {{"level5", 1}, {"done4", 1}}},
+        {"a skip",
+         [](Game& g) {
+             g.playLevel(4);
+             g.gc().coin = 16;
+             g.gm().btnPassLevel->click();  // saves the 16
+         },
+         [](Game& g) { g.gm().btnPassLevelCost->click(); },
+         {{"coin", 1}, {"level5", 1}, {"done4", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir("tk_one_save");
+        const std::string file = dir.file("store.json");
+        std::string previous;  // empty for the first start, whose action is the start
+        Game g(withStore(file));
+        if (c.act) {
+            c.before(g);
+            previous = readText(file);
+            c.act(g);
+        }
+        const bool hadFile = !previous.empty();
+        SettingsStore saved(file);
+        for (const auto& [key, value] : c.after) EXPECT_EQ(saved.getInt(key), value) << key;
+        if (hadFile) {
+            EXPECT_EQ(readText(file + ".bak"), previous);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file + ".bak")) << readText(file + ".bak");
+        }
     }
 }
 

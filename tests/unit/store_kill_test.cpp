@@ -1,6 +1,7 @@
 // Kills a process that is writing settings as fast as it can, at random
-// instants, and checks that what is left on disk always loads as a
-// complete version: the last one written or the one being written.
+// instants, and checks that what is left on disk always loads as exactly
+// one whole version: the last one written or the one being written, never
+// keys of each.
 #include "platform/store.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +44,22 @@ std::string counterText(int64_t k) {
     return text;
 }
 
-// Version w is what the store holds after the child's w-th write. Odd
-// writes set "n" to the next counter, even ones set "s" to match it, so
-// a version has s equal to n's text, or to n-1's in the middle of a step.
+// Version w is what the store holds after the child's w-th write. Each
+// write is one batch that changes two keys, so any file that mixes two
+// versions (n of one, s of the other) is caught.
 Entries versionAfter(int64_t w) {
     Entries e;
-    if (w >= 1) e["n"] = (w + 1) / 2;
-    if (w >= 2) e["s"] = counterText(w / 2);
+    if (w >= 1) {
+        e["n"] = w;
+        e["s"] = counterText(w);
+    }
     return e;
+}
+
+void writeVersion(tk::SettingsStore& store, int64_t w) {
+    tk::SettingsStore::Batch oneSave(store);
+    store.setInt("n", static_cast<int>(w));
+    store.setString("s", counterText(w));
 }
 
 // Writes until killed; after `stopAfter` writes it only waits for the kill.
@@ -61,11 +70,7 @@ Entries versionAfter(int64_t w) {
     if (store.entries() != versionAfter(w)) ::_exit(10);
     for (;;) {
         progress->about.store(w + 1);
-        if ((w + 1) % 2 == 1) {
-            store.setInt("n", static_cast<int>((w + 2) / 2));
-        } else {
-            store.setString("s", counterText((w + 1) / 2));
-        }
+        writeVersion(store, w + 1);
         if (!store.lastWriteOk()) ::_exit(11);
         progress->done.store(++w);
         if (w == stopAfter) {
@@ -232,9 +237,9 @@ TEST_F(StoreKillTest, KillAtEachSystemCallOfTheFirstWrites) {
             if (start.damagedFile) {
                 {
                     tk::SettingsStore s(path_);
-                    s.setInt("n", 1);
-                    s.setString("s", counterText(1));
+                    writeVersion(s, 1);
                 }
+                fs::copy_file(path_, path_ + ".bak");  // the backup holds version 1
                 std::FILE* f = std::fopen(path_.c_str(), "wb");
                 ASSERT_NE(f, nullptr);
                 std::fputs("{\"n\": 2, \"s\"", f);
