@@ -18,8 +18,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:exitcode=86} UBSAN_OPTIONS=${
 per=$(( (events + seeds - 1) / seeds ))
 start=$(date +%s)
 for seed in $(seq 1 "$seeds"); do
-  "$here/tools/monkey_store.sh" "$seed" "$work/seed$seed.json"
-  "$tricks" --headless --monkey "$seed" --events "$per" --store "$work/seed$seed.json" \
+  # Each seed's store in a folder of its own: the stats beside it too.
+  mkdir -p "$work/seed$seed"
+  "$here/tools/monkey_store.sh" "$seed" "$work/seed$seed/store.json"
+  "$tricks" --headless --monkey "$seed" --events "$per" --store "$work/seed$seed/store.json" \
     >"$work/seed$seed.out" 2>"$work/seed$seed.err" &
 done
 wait

@@ -12,8 +12,13 @@ set -u
 tricks=$(realpath "$1"); script=$(realpath "$2"); out=${3:-/tmp/plays}
 mkdir -p "$out"
 name=$(basename "$script" .play)
-store="$out/$name.store.json"
-rm -f "$store" "$store".*
+# The store in a folder of the play's own (stats.json and backups beside
+# it), so plays run side by side never share a file; removed when the play
+# passes, kept for a look when it fails.
+saves="$out/$name.saves"
+rm -rf "$saves" "$out/$name.store.json" "$out/$name.store.json".*
+mkdir -p "$saves"
+store="$saves/store.json"
 
 directive() { sed -n "s/^#! $1: //p" "$2" | head -n 1; }
 
@@ -50,4 +55,4 @@ run_one() {
   next=$(directive then "$s")
   if [ -n "$next" ]; then run_one "$(dirname "$s")/$next"; fi
 }
-run_one "$script"
+run_one "$script" && rm -rf "$saves"

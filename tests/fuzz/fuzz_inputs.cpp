@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,11 +37,32 @@ void quietLog() {
 }
 
 // In memory where the system has it: every save syncs to the disk, and a
-// real disk would make that most of the fuzzer's time.
-std::string scratchPath() {
-    static const std::string dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    static const std::string path = dir + "/tricks_fuzz_store_" + std::to_string(::getpid()) + ".json";
-    return path;
+// real disk would make that most of the fuzzer's time. A folder of this
+// process's own, emptied before each input (the damaged copies one input
+// sets aside must not pile up for the next) and removed at exit.
+std::string& scratchFolder() {
+    static std::string dir;
+    return dir;
+}
+
+void removeScratchFolder() {
+    std::error_code ec;
+    if (!scratchFolder().empty()) std::filesystem::remove_all(scratchFolder(), ec);
+}
+
+const std::string& emptyScratchFolder() {
+    std::string& dir = scratchFolder();
+    if (dir.empty()) {
+        const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/tricks_fuzz_store_XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            dir = pattern;
+            std::atexit(removeScratchFolder);
+        }
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(entry.path(), ec);
+    return dir;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -62,9 +85,7 @@ void templateInput(const uint8_t* data, size_t size) {
 
 void storeInput(const uint8_t* data, size_t size) {
     quietLog();
-    const std::string path = scratchPath(), backup = path + ".bak";
-    std::remove(backup.c_str());
-    std::remove((path + ".tmp").c_str());
+    const std::string path = emptyScratchFolder() + "/store.json", backup = path + ".bak";
     if (size > 0 && data[0] % 2 == 1) {
         writeFile(path, "{");  // damaged, so the backup is read
         writeFile(backup, text(data + 1, size - 1));

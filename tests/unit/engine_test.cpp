@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #ifndef TRICKS_CONTENT_DIR
 #define TRICKS_CONTENT_DIR "content"
@@ -1846,25 +1847,9 @@ TEST_F(AdvertTest, AnUnreadyServiceSaysSo) {
 
 // ---- statistics and device requests -----------------------------------------------
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tk_engine_XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 TEST(Stats, StartCountsLaunchesOnTheDevice) {
     LogCapture log;
-    TempDir dir;
+    tk::testing::TempFolder dir;
     ASSERT_FALSE(dir.path().empty());
     std::string store = dir.path() + "/store.json";
     for (int launch = 1; launch <= 3; ++launch) {

@@ -1,6 +1,4 @@
 // The script runner against a bare engine: what it keeps, and how a run ends.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,13 +6,13 @@
 #include "platform/engine.h"
 #include "platform/headless/script.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace tk {
 namespace {
 
-std::string writeScript(const std::string& name, const std::string& text) {
-    // The process id keeps two test runs at once off each other's files.
-    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+std::string writeScript(const testing::TempFolder& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir.file(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -37,7 +35,8 @@ TEST(ScriptRun, ALogCheckLetsGoOfWhatItHasSeen) {
     for (const char* l : {"a", "b", "c"}) log.push(l);
     script::RunContext ctx;
     ctx.log = &log;
-    ASSERT_EQ(script::runScript(e, writeScript("checks.play", "expect log b\n"), ctx), 0);
+    testing::TempFolder dir("tk_script_run");
+    ASSERT_EQ(script::runScript(e, writeScript(dir, "checks.play", "expect log b\n"), ctx), 0);
     ASSERT_EQ(log.items().size(), 1u);
     EXPECT_EQ(log.items()[0], "c");
 }

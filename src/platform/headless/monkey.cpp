@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -88,15 +89,13 @@ public:
     Monkey(const Options& opts, const MonkeyOptions& m, const MakeEngine& make)
         : opts_(opts), seed_(m.seed), events_(m.events), make_(make), rng_(m.seed),
           dt_(1.0f / static_cast<float>(opts.fps > 0 ? opts.fps : 60)) {
-        storeFile_ = opts.storeFile.empty() ? "/tmp/tricks_monkey_" + std::to_string(::getpid()) + ".json"
-                                            : opts.storeFile;
-        ownStore_ = opts.storeFile.empty();
+        storeFile_ = opts.storeFile.empty() ? ownFolder() + "/store.json" : opts.storeFile;
         replayFile_ = storeFile_ + ".play";
     }
     ~Monkey() {
         engine_.reset();
-        if (ownStore_)
-            for (const char* ext : {"", ".bak", ".tmp", ".play"}) std::remove((storeFile_ + ext).c_str());
+        std::error_code ec;
+        if (ownStore_) std::filesystem::remove_all(folder_, ec);
     }
     Monkey(const Monkey&) = delete;
     Monkey& operator=(const Monkey&) = delete;
@@ -307,6 +306,18 @@ private:
         return 1;
     }
 
+    // Without a store named, the run keeps its store (and the stats beside
+    // it) in a folder of its own, removed at the end unless a failure
+    // leaves its replay there.
+    std::string ownFolder() {
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::string pattern = (base / "tricks_monkey_XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return base.string();
+        folder_ = pattern;
+        ownStore_ = true;
+        return folder_;
+    }
+
     const Options& opts_;
     uint64_t seed_;
     long events_;
@@ -314,7 +325,7 @@ private:
     std::mt19937_64 rng_;
     float dt_;
     std::set<int> played_;
-    std::string storeFile_, replayFile_;
+    std::string storeFile_, replayFile_, folder_;
     bool ownStore_ = false;
     std::ofstream replay_;
     std::unique_ptr<Engine> engine_;

@@ -64,9 +64,13 @@ nlohmann::ordered_json objectJson(const Object& o) {
 
 nlohmann::ordered_json storeJson(const SettingsStore& store) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    // The keys are unique and in order already: appended as they come, not
+    // through operator[], which looks each one up in all before it.
+    auto& pairs = j.get_ref<nlohmann::ordered_json::object_t&>();
+    pairs.reserve(store.entries().size());
     for (auto& [key, v] : store.entries()) {
-        if (auto* n = std::get_if<int64_t>(&v)) j[key] = *n;
-        else j[key] = std::get<std::string>(v);
+        if (auto* n = std::get_if<int64_t>(&v)) pairs.emplace_back(key, *n);
+        else pairs.emplace_back(key, std::get<std::string>(v));
     }
     return j;
 }
