@@ -21,11 +21,12 @@ trials=${1:-1000}
 tricks=$(realpath "${2:-$here/build/tricks}")
 campaigns=${3:-play first-start skip}
 work=$(mktemp -d /tmp/tricks_killtest_XXXXXX)
-trap 'rm -rf "$work"' EXIT
+keep=0
+trap '[ "$keep" = 1 ] || rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 status=0
 python3 - "$tricks" "$here/tests/plays" "$work" "$trials" $campaigns <<'PY' || status=$?
-import concurrent.futures, json, os, random, re, signal, subprocess, sys, threading, time
+import concurrent.futures, json, os, random, re, shutil, signal, subprocess, sys, threading, time
 
 tricks, plays, work, trials = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 ABSENT = object()
@@ -114,7 +115,7 @@ class Campaign:
         self.kills_after[reached] += 1
         why = self.check(store, d, reached)
         if not why:
-            subprocess.run(["rm", "-rf", d])
+            shutil.rmtree(d)
         return why
 
     def check(self, store, d, reached):
@@ -180,4 +181,8 @@ for name in sys.argv[5:]:
     failed += Campaign(name, *kinds[name]).run(trials)
 sys.exit(1 if failed else 0)
 PY
+if [ "$status" != 0 ]; then
+  keep=1
+  echo "killtest: the failed trials are kept in $work" >&2
+fi
 exit $status

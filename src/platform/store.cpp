@@ -81,10 +81,11 @@ std::string followLinks(const std::string& path) {
 // Whether saves can go to `target`, which `named` leads to: a file, or no
 // file yet. A FIFO or socket under our own name holds nothing and the save
 // replaces it; a folder, a device, or anything a link leads to that is not
-// a file is left alone.
+// a file is left alone. A name that cannot be looked at is tried, and the
+// save says what stops it.
 bool canSaveAt(const std::string& named, const std::string& target) {
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+    if (::lstat(target.c_str(), &st) != 0) return true;
     if (S_ISREG(st.st_mode)) return true;
     return (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && named == target;
 }
