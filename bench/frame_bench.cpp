@@ -1,12 +1,21 @@
 // How long one headless frame of the demonstration scene takes, and how
-// long its template takes to load (parse) and to build (copy); and a frame
-// of level 11 while its bird is being tapped fast.
+// long its template takes to load (parse) and to build (copy); a frame of
+// level 11 while its bird is being tapped fast; and the settings store's
+// save and the scripted dump of it, by the number of keys.
 #include <benchmark/benchmark.h>
 
 #include "app/component_table.h"
 #include "levels/level11.h"
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "platform/engine.h"
+#include "platform/headless/script.h"
 #include "platform/log.h"
+#include "platform/store.h"
 #include "platform/sdl/sdl_driver.h"
 #include "platform/template_def.h"
 
@@ -87,6 +96,54 @@ void BM_Level11TappedBirdFrame(benchmark::State& state) {
     setLogSink(nullptr);
 }
 BENCHMARK(BM_Level11TappedBirdFrame)->Arg(0)->Arg(200);
+
+// A scratch folder for one benchmark, removed at its end.
+struct Scratch {
+    std::string path;
+    Scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tk_bench_XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+void fill(SettingsStore& store, int64_t keys) {
+    SettingsStore::Batch oneSave(store);
+    for (int64_t i = 0; i < keys; ++i) store.setInt("k" + std::to_string(i), 1);
+}
+
+// One save (written, synced, renamed) of a store of state.range(0) keys;
+// the largest is about what fits in the biggest file the store reads.
+void BM_StoreSave(benchmark::State& state) {
+    Scratch dir;
+    SettingsStore store(dir.path + "/store.json");
+    fill(store, state.range(0));
+    int coin = 0;
+    for (auto _ : state) store.setInt("coin", ++coin);
+}
+BENCHMARK(BM_StoreSave)->Arg(100)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The scripted dump with a store of state.range(0) keys (held in memory).
+void BM_StoreDump(benchmark::State& state) {
+    setLogSink([](const std::string&) {});
+    Scratch dir;
+    const std::string play = dir.path + "/dump.play";
+    std::ofstream(play) << "dump\n";
+    auto e = makeEngine();
+    fill(e->store(), state.range(0));
+    for (auto _ : state) {
+        std::ostringstream out;
+        script::RunContext ctx;
+        ctx.out = &out;
+        script::runScript(*e, play, ctx);
+        benchmark::DoNotOptimize(out.str().size());
+    }
+    setLogSink(nullptr);
+}
+BENCHMARK(BM_StoreDump)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
