@@ -56,7 +56,7 @@ BENCHMARK(BM_DemoFrame)->Arg(0)->Arg(1);
 
 void BM_DemoTemplateParse(benchmark::State& state) {
     StdFileReader r;
-    auto data = r.readFile(std::string(TRICKS_CONTENT_DIR) + "/demo/demo.json");
+    auto data = r.readFile(std::string(TRICKS_CONTENT_DIR) + "/demo/demo.json", ContentKind::templateFile);
     for (auto _ : state) {
         std::string err;
         auto def = parseTemplate(*data, "demo.json", err);

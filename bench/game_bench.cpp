@@ -72,8 +72,8 @@ void openLevel(Engine& e, int i, bool drawn) {
 std::vector<int> builtLevels() {
     std::vector<int> out;
     std::string error;
-    auto text = StdFileReader().readFile(kContent + "/levels.json");
-    auto cat = LevelCatalogue::parse(text.value_or(""), "levels.json", error);
+    auto text = StdFileReader().readFile(kContent + "/levels.json", ContentKind::catalogue);
+    auto cat = LevelCatalogue::parse(text.bytes.value_or(""), "levels.json", error);
     if (!cat) return out;
     for (int i = 0; i < cat->count(); ++i)
         if (!cat->row(i)->templatePath.empty()) out.push_back(i);

@@ -54,10 +54,15 @@ std::string contentDirFor(const Args& a) {
     return dir;
 }
 
+// Without its scene the game is a blank window that nothing answers: no
+// game at all, said so (the line before names what is missing).
 std::unique_ptr<Engine> makeGame(EngineDrivers d, const Args& a) {
     auto e = std::make_unique<Engine>(std::move(d), gameComponents());
     e->adverts().setReady(a.adsReady);
-    if (!e->loadScene(a.scene)) logLine("the scene '" + a.scene + "' could not be loaded");
+    if (!e->loadScene(a.scene)) {
+        logLine("the scene '" + a.scene + "' could not be loaded from " + a.content + ": the game cannot start");
+        return nullptr;
+    }
     return e;
 }
 

@@ -89,7 +89,7 @@ const LevelCatalogue& levelCatalogue() { return current(); }
 
 void loadLevelCatalogue(Resources& resources) {
     std::string file;
-    std::optional<std::string> text = resources.load("levels", {".json"}, &file);
+    std::optional<std::string> text = resources.load("levels", {".json"}, ContentKind::catalogue, &file);
     std::string error;
     std::optional<LevelCatalogue> parsed = text ? LevelCatalogue::parse(*text, file, error) : std::nullopt;
     if (text && !parsed) logLine("the level catalogue is damaged: " + error);

@@ -75,37 +75,63 @@ bool isNameStart(char c) { return isLetter(c) || c == '_' || c == ':'; }
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// A length as the root's width or height gives it: a number, maybe "px".
-// Other units and percentages are the rasteriser's business.
-bool plainLength(const std::string& v, double& out) {
+bool isShape(const std::string& element) {
+    static const char* const kShapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
+    for (const char* s : kShapes)
+        if (element == s) return true;
+    return false;
+}
+
+// The numbers in a path's data or a polygon's points: what the rasteriser
+// turns into edges.
+size_t numbersIn(const std::string& v) {
+    size_t n = 0;
+    bool inNumber = false;
+    for (char c : v) {
+        const bool digit = c >= '0' && c <= '9';
+        if (digit && !inNumber) ++n;
+        inNumber = digit || c == '.' || (inNumber && (c == 'e' || c == 'E'));
+    }
+    return n;
+}
+
+// The root's width or height as the rasteriser reads it: in pixels at
+// 96 dpi, with its arithmetic, so that the size matches to the pixel. A
+// percentage leaves the size to the viewBox.
+struct RootLength {
+    bool known = false, relative = false;
+    float px = 0;
+};
+
+RootLength rootLength(const std::string& v) {
+    RootLength l;
     const char* begin = v.c_str();
     char* end = nullptr;
-    out = std::strtod(begin, &end);
-    if (end == begin) return false;
+    const float f = static_cast<float>(std::strtod(begin, &end));
+    if (end == begin) return l;
     std::string unit(end);
     while (!unit.empty() && isSpace(unit.back())) unit.pop_back();
-    return unit.empty() || unit == "px";
+    const float dpi = 96.0f;
+    l.known = true;
+    if (unit.empty() || unit == "px") l.px = f;
+    else if (unit == "pt") l.px = f / 72.0f * dpi;
+    else if (unit == "pc") l.px = f / 6.0f * dpi;
+    else if (unit == "mm") l.px = f / 25.4f * dpi;
+    else if (unit == "cm") l.px = f / 2.54f * dpi;
+    else if (unit == "in") l.px = f * dpi;
+    else if (unit == "%") l.relative = true;
+    else l.known = false;  // em and ex hang on fonts we never set
+    return l;
 }
 
 class SvgWalk {
 public:
     explicit SvgWalk(const std::string& s) : s_(s) {}
 
-    // The root's width and height when both are whole plain pixel lengths:
-    // the size the rasteriser gives the picture untold. Anything else (units,
-    // fractions, a viewBox alone) is left for the rasteriser to decide.
-    bool wholePixelSize(int& w, int& h) const {
-        double dw = -1, dh = -1;
-        for (const auto& [key, value] : rootAttributes_) {
-            double d = 0;
-            if ((key == "width" || key == "height") && plainLength(value, d)) (key == "width" ? dw : dh) = d;
-        }
-        auto whole = [](double d) { return d >= 1 && d <= kMaxPictureSide && d == std::floor(d); };
-        if (!whole(dw) || !whole(dh)) return false;
-        w = static_cast<int>(dw);
-        h = static_cast<int>(dh);
-        return true;
-    }
+    // The size the rasteriser gives the picture untold, once run() found
+    // no fault.
+    int naturalW() const { return naturalW_; }
+    int naturalH() const { return naturalH_; }
 
     std::string run() {
         if (s_.find('\0') != std::string::npos) return "holds a NUL byte";
@@ -186,6 +212,11 @@ private:
             std::string value = s_.substr(i_, close - i_);
             if (value.find('<') != std::string::npos) return bad("'<' inside attribute '" + key + "'");
             i_ = close + 1;
+            if (key == "d" || key == "points") {
+                pathNumbers_ += numbersIn(value);
+                if (pathNumbers_ > kMaxPictureNumbers)
+                    return bad("more than " + std::to_string(kMaxPictureNumbers) + " numbers in its paths");
+            }
             if (isRoot) rootAttributes_.emplace_back(key, value);
         }
     }
@@ -216,6 +247,8 @@ private:
                 if (!name(n)) return false;
                 const bool isRoot = open.empty();
                 if (isRoot && n != "svg") return bad("the root element is <" + n + ">, not <svg>");
+                if (isShape(n) && ++shapes_ > kMaxPictureShapes)
+                    return bad("more than " + std::to_string(kMaxPictureShapes) + " shapes");
                 bool selfClosing = false;
                 if (!attributes(isRoot, selfClosing)) return false;
                 if (!selfClosing) open.push_back(n);
@@ -227,14 +260,19 @@ private:
             i_ = next;
         }
     }
-    std::string sizeFault() const {
-        bool sized = false;
+    // The rasteriser takes the size from width and height, or else from
+    // the viewBox, or else from the shapes themselves: that last we refuse,
+    // as it could be any size at all.
+    std::string sizeFault() {
+        float width = 0, height = 0, viewW = 0, viewH = 0;
         for (const auto& [key, value] : rootAttributes_) {
             std::vector<double> numbers;
             if (key == "width" || key == "height") {
-                double d = 0;
-                if (!plainLength(value, d)) continue;
-                numbers.push_back(d);
+                const RootLength l = rootLength(value);
+                if (!l.known) return key + " '" + value + "' is not a length in px, pt, pc, mm, cm, in or %";
+                if (l.relative) continue;
+                numbers.push_back(l.px);
+                (key == "width" ? width : height) = l.px;
             } else if (key == "viewBox") {
                 const char* p = value.c_str();
                 for (int k = 0; k < 4; ++k) {
@@ -246,20 +284,27 @@ private:
                     while (*p == ',' || isSpace(*p)) ++p;
                 }
                 numbers.erase(numbers.begin(), numbers.begin() + 2);  // the origin may be anything
+                viewW = static_cast<float>(numbers[0]);
+                viewH = static_cast<float>(numbers[1]);
             } else {
                 continue;
             }
             for (double d : numbers)
                 if (!std::isfinite(d) || d <= 0 || d > kMaxPictureSide)
                     return key + " is not above 0 and at most " + std::to_string(kMaxPictureSide);
-            sized = true;
         }
-        return sized ? "" : "no width and height or viewBox on <svg>";
+        const float w = width > 0 ? width : viewW, h = height > 0 ? height : viewH;
+        if (w <= 0 || h <= 0) return "no width and height or viewBox on <svg>";
+        naturalW_ = static_cast<int>(std::ceil(w));
+        naturalH_ = static_cast<int>(std::ceil(h));
+        return "";
     }
 
     const std::string& s_;
     size_t i_ = 0;
     std::string fault_;
+    size_t shapes_ = 0, pathNumbers_ = 0;
+    int naturalW_ = 0, naturalH_ = 0;
     std::vector<std::pair<std::string, std::string>> rootAttributes_;
 };
 
@@ -318,7 +363,8 @@ std::string svgFault(const std::string& bytes) { return SvgWalk(bytes).run(); }
 std::string svgFault(const std::string& bytes, int& naturalW, int& naturalH) {
     SvgWalk walk(bytes);
     std::string fault = walk.run();
-    if (!fault.empty() || !walk.wholePixelSize(naturalW, naturalH)) naturalW = naturalH = 0;
+    naturalW = fault.empty() ? walk.naturalW() : 0;
+    naturalH = fault.empty() ? walk.naturalH() : 0;
     return fault;
 }
 

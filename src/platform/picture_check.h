@@ -4,12 +4,19 @@
 // no decoding, and anything that is not plainly a PNG or an SVG of ours is
 // refused with a reason that fits in one log line.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace tk {
 
 // The largest picture side we hand on, in pixels (natural size).
 constexpr int kMaxPictureSide = 4096;
+// The rasteriser's time grows with the shapes of a picture and their
+// edges, each over the whole raster it covers: past these (our largest
+// pictures have about 400 shapes and 1,500 path numbers) a picture could
+// keep it busy for minutes.
+constexpr size_t kMaxPictureShapes = 1000;
+constexpr size_t kMaxPictureNumbers = 20000;
 
 // Empty when fine, otherwise why not. PNG: signature, every chunk whole
 // with a matching CRC, IHDR first with a sane size and format, IDATs in one
@@ -18,10 +25,11 @@ std::string pngFault(const std::string& bytes);
 
 // Empty when fine, otherwise why not. SVG: well-formed XML (balanced tags,
 // quoted attributes, no NUL bytes, limited nesting) whose root element is
-// <svg>, with a natural size within kMaxPictureSide.
+// <svg>, with a natural size within kMaxPictureSide (from its width and
+// height in any absolute unit, or its viewBox) and at most
+// kMaxPictureShapes shapes and kMaxPictureNumbers path numbers.
 std::string svgFault(const std::string& bytes);
-// The same, and the natural size from the root's width and height when both
-// are whole pixel lengths; 0 x 0 when the rasteriser must be asked.
+// The same, and the natural size the rasteriser gives it (0 x 0 on a fault).
 std::string svgFault(const std::string& bytes, int& naturalW, int& naturalH);
 
 }  // namespace tk

@@ -17,7 +17,9 @@
 // "cutoff", "cutoffEnd" (swept over glide) and "q".
 //
 // Unknown keys are faults: a misspelt "frequency" would otherwise play a
-// silent or wrong sound nobody notices until a player does.
+// silent or wrong sound nobody notices until a player does. The notes'
+// lengths (each held time and release) add up to at most kMaxNoteSeconds:
+// the work of rendering grows with them, not with the sound's length.
 #include "platform/synth.h"
 
 #include <nlohmann/json.hpp>
@@ -38,6 +40,12 @@ constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxSeconds = 120.0;
 constexpr std::size_t kMaxNotes = 20000;
+// The music, our longest sound, has about 50 seconds of notes in all and
+// renders in a tenth of a second; 20,000 notes of two minutes each would
+// take hours.
+constexpr double kMaxNoteSeconds = 400.0;
+// How often rendering looks at the cancel flag, in samples.
+constexpr std::size_t kCancelCheckSamples = 4096;
 // Below these an envelope edge is a step the ear hears as a click.
 constexpr double kMinAttack = 0.001;
 constexpr double kMinRelease = 0.002;
@@ -231,8 +239,15 @@ bool parsePatch(const std::string& text, Patch& p, std::string& error) {
     if (notes.empty()) return r.fail("\"notes\" is empty");
     if (notes.size() > kMaxNotes) return r.fail("more than " + std::to_string(kMaxNotes) + " notes");
     p.notes.resize(notes.size());
+    double noteSeconds = 0;
     for (std::size_t i = 0; i < notes.size(); ++i) {
         if (!parseNote(notes[i], i, p.notes[i], error)) return false;
+        noteSeconds += p.notes[i].dur + p.notes[i].releaseTime();
+        if (noteSeconds > kMaxNoteSeconds) {
+            error = "the notes up to note " + std::to_string(i) + " last " + fmt(noteSeconds) +
+                    " s together, more than " + fmt(kMaxNoteSeconds) + " s";
+            return false;
+        }
         // Half a millisecond of slack for lengths written to a few decimals.
         if (p.length > 0 && p.notes[i].end() > p.length + 0.0005) {
             error = "note " + std::to_string(i) + ": ends at " + fmt(p.notes[i].end()) +
@@ -286,10 +301,13 @@ struct Svf {
 // first, which is what makes it sound plucked rather than organ-like.
 constexpr int kPluckPartials = 10;
 
-void renderNote(const Note& n, std::size_t index, std::vector<double>& mix) {
+bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// False when cancelled before the note was done.
+bool renderNote(const Note& n, std::size_t index, std::vector<double>& mix, const std::atomic<bool>* cancel) {
     const double dt = 1.0 / kRate;
     const std::size_t first = static_cast<std::size_t>(std::llround(n.t * kRate));
-    if (first >= mix.size()) return;
+    if (first >= mix.size()) return true;
     const std::size_t count =
         std::min(mix.size() - first,
                  static_cast<std::size_t>(std::ceil((n.dur + n.releaseTime()) * kRate)));
@@ -318,6 +336,7 @@ void renderNote(const Note& n, std::size_t index, std::vector<double>& mix) {
     }
 
     for (std::size_t i = 0; i < count; ++i) {
+        if (i % kCancelCheckSamples == 0 && cancelled(cancel)) return false;
         const double tau = i * dt;
         const double along = std::min(tau / n.glide, 1.0);
 
@@ -380,6 +399,7 @@ void renderNote(const Note& n, std::size_t index, std::vector<double>& mix) {
         }
         mix[first + i] += s * env * n.gain;
     }
+    return true;
 }
 
 // Linear up to the knee, then a tanh shoulder that meets it with the same
@@ -399,7 +419,7 @@ void putLe(std::string& out, uint32_t v, int bytes) {
 
 }  // namespace
 
-bool synthesise(const std::string& patchJson, PcmSound& out, std::string& error) {
+bool synthesise(const std::string& patchJson, PcmSound& out, std::string& error, const std::atomic<bool>* cancel) {
     Patch p;
     if (!parsePatch(patchJson, p, error)) return false;
 
@@ -410,7 +430,12 @@ bool synthesise(const std::string& patchJson, PcmSound& out, std::string& error)
     const std::size_t total =
         std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(seconds * kRate)));
     std::vector<double> mix(total, 0.0);
-    for (std::size_t i = 0; i < p.notes.size(); ++i) renderNote(p.notes[i], i, mix);
+    for (std::size_t i = 0; i < p.notes.size(); ++i) {
+        if (!renderNote(p.notes[i], i, mix, cancel)) {
+            error = "cancelled";
+            return false;
+        }
+    }
 
     out.sampleRate = kRate;
     out.channels = 1;

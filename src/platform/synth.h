@@ -1,6 +1,7 @@
 // Our sounds are synthesised, not recorded: a sound resource may be a small
 // JSON patch (content/sounds/*.json) that this renders to 16-bit PCM.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +15,11 @@ struct PcmSound {
 };
 
 // Parses a patch and renders it; on a malformed patch returns false and sets
-// error to a one-line reason.
-bool synthesise(const std::string& patchJson, PcmSound& out, std::string& error);
+// error to a one-line reason. Rendering stops soon after *cancel turns true
+// (quitting does not wait for a sound nobody will hear), with false and
+// "cancelled".
+bool synthesise(const std::string& patchJson, PcmSound& out, std::string& error,
+                const std::atomic<bool>* cancel = nullptr);
 
 // A RIFF/WAVE file image of the sound (for SDL_mixer's loaders).
 std::string toWav(const PcmSound& s);

@@ -149,9 +149,10 @@ const TemplateDef* TemplateBuilder::load(const std::string& resourcePath) {
     if (it != templates_.end()) return it->second.get();
     if (badTemplates_.count(resourcePath)) return nullptr;
     std::string file;
-    auto data = resources_.tryLoad(resourcePath, {".json"}, &file);
+    ContentFile data = resources_.tryLoad(resourcePath, {".json"}, ContentKind::templateFile, &file);
     if (!data) {
-        logLine("template '" + resourcePath + "' not found");
+        logLine(!data.refusal.empty() ? data.refusal
+                                      : "template '" + resourcePath + "' not found under " + resources_.contentDir());
         badTemplates_[resourcePath] = true;
         return nullptr;
     }

@@ -229,10 +229,12 @@ ComponentDef parseComponent(const json& j, const std::string& w) {
     return c;
 }
 
-NodeDef parseNode(const json& j, const std::string& parentPath, int depth) {
+NodeDef parseNode(const json& j, const std::string& parentPath, int depth, size_t& nodes) {
     if (!j.is_object()) fail(parentPath.empty() ? "(root)" : parentPath, "a node must be an object");
     if (depth > kMaxDepth)
         fail(parentPath, "children nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (++nodes > kMaxTemplateObjects)
+        fail(parentPath, "more than " + std::to_string(kMaxTemplateObjects) + " objects in the template");
     NodeDef n;
     auto nm = j.find("name");
     if (nm == j.end() || !nm->is_string() || nm->get<std::string>().empty())
@@ -265,7 +267,7 @@ NodeDef parseNode(const json& j, const std::string& parentPath, int depth) {
             for (auto& c : v) n.components.push_back(parseComponent(c, w));
         } else if (k == "children") {
             if (!v.is_array()) fail(w, "'children' must be a list");
-            for (auto& c : v) n.children.push_back(parseNode(c, w, depth + 1));
+            for (auto& c : v) n.children.push_back(parseNode(c, w, depth + 1, nodes));
         } else if (k == "comment") {
         } else return false;
         return true;
@@ -310,7 +312,8 @@ std::optional<TemplateDef> parseTemplate(const std::string& data, const std::str
                 throw ParseError{"unknown top-level key '" + it.key() + "'"};
         auto root = j.find("root");
         if (root == j.end()) throw ParseError{"missing \"root\""};
-        def.root = parseNode(*root, "", 0);
+        size_t nodes = 0;
+        def.root = parseNode(*root, "", 0, nodes);
         return def;
     } catch (const ParseError& e) {
         error = file + ": " + e.message;

@@ -1,6 +1,7 @@
 // Templates as plain definitions: JSON is parsed into these structs (with
 // defaults) apart from building objects from them.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,10 @@
 namespace tk {
 
 constexpr int kTemplateFormat = 1;
+// Objects in one template: the main scene, our largest, has about 300. A
+// copy is built within a frame, and a template of a million objects would
+// freeze the game for seconds and take gigabytes.
+constexpr size_t kMaxTemplateObjects = 5000;
 
 struct ImageDef {
     std::string picture;

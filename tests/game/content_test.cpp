@@ -145,7 +145,7 @@ TEST(Content, TaggedPiecesCarryTheirLevelsComponent) {
 }
 
 std::string fileText(const fs::path& p) {
-    return StdFileReader().readFile(p.string()).value_or("");
+    return StdFileReader().readFile(p.string(), ContentKind::templateFile).bytes.value_or("");
 }
 
 // A patch that no template names is a sound nobody hears: give it its
@@ -196,8 +196,8 @@ TEST(Content, EveryButtonSoundIsHeard) {
 
 LevelCatalogue readCatalogue() {
     std::string error;
-    auto text = StdFileReader().readFile(kContent + "/levels.json");
-    auto parsed = LevelCatalogue::parse(text.value_or(""), "levels.json", error);
+    auto text = StdFileReader().readFile(kContent + "/levels.json", ContentKind::catalogue);
+    auto parsed = LevelCatalogue::parse(text.bytes.value_or(""), "levels.json", error);
     if (!parsed) ADD_FAILURE() << error;
     return parsed.value_or(LevelCatalogue());
 }

@@ -37,12 +37,12 @@ public:
     std::vector<std::string> asked;            // resource paths asked for
     bool diskFallback = true;
 
-    std::optional<std::string> readFile(const std::string& path) override {
+    ContentFile readFile(const std::string& path, ContentKind kind) override {
         std::string rel = path.rfind(kContent + "/", 0) == 0 ? path.substr(kContent.size() + 1) : path;
         asked.push_back(rel);
-        if (auto it = files.find(rel); it != files.end()) return it->second;
-        if (!diskFallback) return std::nullopt;
-        return StdFileReader().readFile(path);
+        if (auto it = files.find(rel); it != files.end()) return {it->second, ""};
+        if (!diskFallback) return {};
+        return StdFileReader().readFile(path, kind);
     }
     bool wasAsked(const std::string& rel) const {
         for (auto& a : asked)
@@ -75,8 +75,8 @@ inline std::string sound(const std::string& name) {
 inline const LevelCatalogue& catalogue() {
     static const LevelCatalogue c = [] {
         std::string error;
-        auto text = StdFileReader().readFile(kContent + "/levels.json");
-        auto parsed = LevelCatalogue::parse(text.value_or(""), "levels.json", error);
+        auto text = StdFileReader().readFile(kContent + "/levels.json", ContentKind::catalogue);
+        auto parsed = LevelCatalogue::parse(text.bytes.value_or(""), "levels.json", error);
         if (!parsed) throw std::runtime_error(error);
         return *parsed;
     }();

@@ -66,7 +66,7 @@ TEST(LevelLoading, MissingTemplateLoadsNothingAndTheGameGoesOn) {
     EXPECT_EQ(g.holder()->childCount(), 0);
     EXPECT_TRUE(Game::shown(g.ui().GamePanel));
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "template 'Level/Level6' not found");
+    EXPECT_EQ(log.lines[0], "template 'Level/Level6' not found under " + kContent);
     g.gm().btnPause->click();
     g.gm().btnPauseChoseLevel->click();
     g.frame();

@@ -138,45 +138,82 @@ TEST(PictureCheck, EveryShippedPicturePasses) {
 }
 
 // The game rasterises an SVG once, at the size it is drawn, trusting the
-// size its header states: that must be the size the rasteriser would give.
-TEST(PictureCheck, AnSvgsStatedSizeIsTheSizeItRasterisesTo) {
-    const struct {
-        const char* bytes;
-        int w, h;
-    } cases[] = {
-        {"<svg width='150' height='240'/>", 150, 240},
-        {"<svg width='48px' height='48px'/>", 48, 48},
-        {"<svg width='9.5' height='9'/>", 0, 0},            // a fraction: the rasteriser rounds
-        {"<svg width='10mm' height='10mm' viewBox='0 0 9 9'/>", 0, 0},  // a unit: the rasteriser converts
-        {"<svg viewBox='0 0 20 10'/>", 0, 0},               // no width and height
+// size the walk finds: that must be the size the rasteriser gives it, in
+// every unit, and it is never asked to find out (at a size of its choosing).
+TEST(PictureCheck, AnSvgsSizeIsTheSizeItRasterisesTo) {
+    const std::string shape = "<rect width='5' height='5'/>";
+    std::vector<std::string> cases = {
+        "<svg width='150' height='240'>" + shape + "</svg>",
+        "<svg width='48px' height='48px'>" + shape + "</svg>",
+        "<svg width='9.5' height='9'>" + shape + "</svg>",
+        "<svg width='10mm' height='1cm' viewBox='0 0 9 9'>" + shape + "</svg>",
+        "<svg width='30pt' height='2pc'>" + shape + "</svg>",
+        "<svg width='0.5in' height='7.3'>" + shape + "</svg>",
+        "<svg viewBox='0 0 20 10'>" + shape + "</svg>",
+        "<svg width='50%' height='100%' viewBox='-5 -5 33 44'>" + shape + "</svg>",
+        "<svg width='12' viewBox='0 0 20 10'>" + shape + "</svg>",
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        int w = -1, h = -1;
-        EXPECT_EQ(tk::svgFault(c.bytes, w, h), "");
-        EXPECT_EQ(w, c.w);
-        EXPECT_EQ(h, c.h);
-    }
-    int stated = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TRICKS_CONTENT_DIR)) {
         if (entry.path().extension() != ".svg") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        const std::string data = bytes.str();
+        cases.push_back(bytes.str());
+    }
+    for (const std::string& data : cases) {
+        SCOPED_TRACE(data.substr(0, 120));
         int w = 0, h = 0;
-        tk::svgFault(data, w, h);
-        if (w == 0) continue;
-        ++stated;
+        ASSERT_EQ(tk::svgFault(data, w, h), "");
         SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
         SDL_Surface* s = IMG_LoadSVG_RW(rw);
         SDL_RWclose(rw);
-        ASSERT_NE(s, nullptr) << entry.path();
-        EXPECT_EQ(s->w, w) << entry.path();
-        EXPECT_EQ(s->h, h) << entry.path();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, w);
+        EXPECT_EQ(s->h, h);
         SDL_FreeSurface(s);
     }
-    EXPECT_GT(stated, 0);
+}
+
+// A picture the rasteriser would take minutes or gigabytes over is refused
+// before it sees it: a size in points far past the largest side beside a
+// small viewBox (2.8 GB once), more shapes or path numbers than any of
+// ours comes near (100,000 large shapes took minutes), a size it would
+// take from the shapes themselves.
+TEST(PictureCheck, PicturesTooCostlyToRasteriseAreRefused) {
+    auto times = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string big = "<rect width='960' height='540' fill='#123456'/>";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"20000pt beside a viewBox", "<svg width='20000pt' height='20000pt' viewBox='0 0 10 10'/>", "width is not above 0"},
+        {"a height of 2 m", "<svg width='10' height='200cm'/>", "height is not above 0"},
+        {"an em size", "<svg width='900em' height='9' viewBox='0 0 9 9'/>", "not a length in px"},
+        {"a size from the shapes", "<svg width='10'><rect width='99999' height='99999'/></svg>", "no width and height"},
+        {"100,000 large shapes", "<svg viewBox='0 0 960 540'>" + times(big, 100000) + "</svg>",
+         "more than 1000 shapes"},
+        {"one shape too many", "<svg viewBox='0 0 960 540'>" + times(big, tk::kMaxPictureShapes + 1) + "</svg>",
+         "more than 1000 shapes"},
+        {"a path of 100,000 numbers",
+         "<svg viewBox='0 0 960 540'><path d='M0 0" + times(" L960 540 L0 540", 25000) + "'/></svg>",
+         "more than 20000 numbers"},
+        {"polygons of too many points",
+         "<svg viewBox='0 0 960 540'>" + times("<polygon points='" + times("1,2 ", 1000) + "'/>", 11) + "</svg>",
+         "more than 20000 numbers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fault = tk::svgFault(c.bytes);
+        EXPECT_NE(fault.find(c.reason), std::string::npos) << fault;
+    }
+    // At the bounds a picture passes.
+    EXPECT_EQ(tk::svgFault("<svg viewBox='0 0 960 540'>" + times(big, tk::kMaxPictureShapes) + "</svg>"), "");
+    EXPECT_EQ(tk::svgFault("<svg width='3072pt' height='4096px'/>"), "");
 }
 
 }  // namespace

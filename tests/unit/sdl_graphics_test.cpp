@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -285,9 +286,9 @@ TEST_F(SdlGraphicsTest, SvgIsRasterisedAtTheDrawnSizeAndTinted) {
 struct CountingReader : tk::FileReader {
     std::shared_ptr<tk::FileReader> files = tk::sdl::makeReader();
     std::map<std::string, int> reads;
-    std::optional<std::string> readFile(const std::string& path) override {
+    tk::ContentFile readFile(const std::string& path, tk::ContentKind kind) override {
         ++reads[path];
-        return files->readFile(path);
+        return files->readFile(path, kind);
     }
 };
 
@@ -345,44 +346,57 @@ TEST_F(SdlGraphicsTest, DamagedPicturesAreRefusedBeforeDecoding) {
     }
 }
 
-TEST_F(SdlGraphicsTest, MissingFontLogsOnceAndDrawsNothing) {
-    auto gfx = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), dir_, dir_ + "/no_such_font.ttc");
-    ASSERT_NE(gfx, nullptr);
-    log_.clear();
-    tk::TextStyle style;
-    style.color = kBlack;
-    gfx->beginFrame(kWhite);
-    gfx->drawText("关卡1，你好！", {480, 270, 400, 100, 0}, style);
-    gfx->drawText("还是没有字体", {480, 400, 400, 100, 0}, style);
-    EXPECT_GT(gfx->measureText("你好", 24), 0);  // a guess still helps layout
-    gfx->endFrame();
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("no_such_font.ttc"), std::string::npos) << log_[0];
-    const std::string path = shotPath("nofont");
-    ASSERT_TRUE(gfx->savePng(path));
-    Shot shot(path);
-    ASSERT_TRUE(shot.ok());
-    EXPECT_EQ(shot.inkIn(0, 0, 960, 540, {255, 255, 255}).count, 0);
-}
-
-TEST_F(SdlGraphicsTest, WithoutTheShippedFontTheSystemFontDrawsAndOneLineSaysSo) {
-    ASSERT_EQ(system(("rm -rf " + dir_ + "/fonts").c_str()), 0);
-    auto gfx = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), dir_, "");
-    ASSERT_NE(gfx, nullptr);
-    log_.clear();
-    tk::TextStyle style;
-    style.color = kBlack;
-    gfx->beginFrame(kWhite);
-    gfx->drawText("关卡1，你好！", {480, 270, 400, 100, 0}, style);
-    gfx->drawText("还是这个字体", {480, 400, 400, 100, 0}, style);
-    gfx->endFrame();
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("fonts/tricks.ttf"), std::string::npos) << log_[0];
-    const std::string path = shotPath("fallbackfont");
-    ASSERT_TRUE(gfx->savePng(path));
-    Shot shot(path);
-    ASSERT_TRUE(shot.ok());
-    EXPECT_GT(shot.inkIn(0, 0, 960, 540, {255, 255, 255}).count, 500);
+// Without a font the game has no text at all: whatever is wrong with the
+// chosen one (given with --font or shipped), the system font draws, and
+// one line names the file and says why.
+TEST_F(SdlGraphicsTest, AFontThatWillNotDoGivesWayToTheSystemFontWithOneLine) {
+    const std::string shipped = dir_ + "/fonts/tricks.ttf";
+    std::ifstream in(shipped, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 1000u);
+    const struct {
+        const char* name;
+        std::string fontOption;                       // empty: the shipped font
+        std::function<void(const std::string&)> spoil;  // of the shipped font's file
+        const char* says;
+    } cases[] = {
+        {"--font missing", dir_ + "/no_such_font.ttc", nullptr, "font missing: "},
+        {"--font a folder", dir_ + "/pics", nullptr, "a folder, not a file"},
+        {"--font the endless /dev/zero", "/dev/zero", nullptr, "a device, not a file"},
+        {"shipped font missing", "", [](const std::string& f) { std::remove(f.c_str()); }, "font missing: "},
+        {"shipped font cut in half",
+         "", [&](const std::string& f) { std::ofstream(f, std::ios::binary) << font.substr(0, font.size() / 2); },
+         "font damaged: "},
+        {"shipped font of garbage", "",
+         [&](const std::string& f) { std::ofstream(f, std::ios::binary) << std::string(font.size(), '\x5a'); },
+         "font damaged: "},
+        {"shipped font empty", "", [](const std::string& f) { std::ofstream(f, std::ios::binary | std::ios::trunc); },
+         "font damaged: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("fonts/tricks.ttf", font);
+        if (c.spoil) c.spoil(shipped);
+        auto gfx = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), dir_, c.fontOption);
+        ASSERT_NE(gfx, nullptr);
+        log_.clear();
+        tk::TextStyle style;
+        style.color = kBlack;
+        gfx->beginFrame(kWhite);
+        gfx->drawText("关卡1，你好！", {480, 270, 400, 100, 0}, style);
+        gfx->drawText("还是这个字体", {480, 400, 400, 100, 0}, style);
+        gfx->endFrame();
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_NE(log_[0].find(c.says), std::string::npos) << log_[0];
+        EXPECT_NE(log_[0].find(c.fontOption.empty() ? std::string("fonts/tricks.ttf") : c.fontOption), std::string::npos)
+            << log_[0];
+        EXPECT_NE(log_[0].find("; using " + tk::sdl::defaultFontPath()), std::string::npos) << log_[0];
+        const std::string path = shotPath("fallbackfont");
+        ASSERT_TRUE(gfx->savePng(path));
+        Shot shot(path);
+        ASSERT_TRUE(shot.ok());
+        EXPECT_GT(shot.inkIn(0, 0, 960, 540, {255, 255, 255}).count, 500);
+    }
 }
 
 // The window path: the renderer scales the canvas into a bigger window with

@@ -161,6 +161,37 @@ TEST(SynthPatch, MalformedPatchesAreRefusedWithAReason) {
     }
 }
 
+std::string patchOfNotes(int notes, double seconds) {
+    std::string s = R"({"format":1,"notes":[)";
+    for (int i = 0; i < notes; ++i)
+        s += std::string(i ? "," : "") + R"({"t":0,"dur":)" + std::to_string(seconds) + R"(,"wave":"sine","freq":440})";
+    return s + "]}";
+}
+
+// Work grows with the notes' time, not the sound's: 20,000 notes of two
+// minutes each (within every other bound) would render for hours.
+TEST(SynthPatch, TheNotesTimeTogetherIsBounded) {
+    tk::PcmSound s;
+    std::string error;
+    EXPECT_FALSE(tk::synthesise(patchOfNotes(20000, 119), s, error));
+    EXPECT_NE(error.find("more than 400 s"), std::string::npos) << error;
+    EXPECT_FALSE(tk::synthesise(patchOfNotes(5, 80.1), s, error));
+    EXPECT_NE(error.find("note 4"), std::string::npos) << error;
+    EXPECT_TRUE(tk::synthesise(patchOfNotes(5, 79.9), s, error)) << error;
+}
+
+// Quitting does not wait for a sound being made.
+TEST(SynthPatch, ACancelledRenderStopsWithoutASound) {
+    tk::PcmSound s;
+    std::string error;
+    std::atomic<bool> cancel{true};
+    EXPECT_FALSE(tk::synthesise(patchOfNotes(5, 79.9), s, error, &cancel));
+    EXPECT_EQ(error, "cancelled");
+    EXPECT_TRUE(s.samples.empty());
+    cancel = false;
+    EXPECT_TRUE(tk::synthesise(patchOfNotes(1, 0.5), s, error, &cancel)) << error;
+}
+
 TEST(SynthPatch, TimingFollowsThePatch) {
     // 0.1 s of silence, then 0.2 s held and 0.1 s released.
     const tk::PcmSound s = render(

@@ -463,6 +463,13 @@ std::string deepList(int depth) {
                        std::string(static_cast<size_t>(depth), ']')));
 }
 
+// `count` plain children more for R.
+std::string manyNodes(size_t count) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += R"(, {"name": "n"})";
+    return s;
+}
+
 // The node at the depth limit (R is depth 0): the last one whose children are read.
 const char* deepestAllowedNode() {
     static const std::string path = [] {
@@ -545,6 +552,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ChildrenTenThousandDeep", deepChildren(10000), deepestAllowedNode(),
                    "nested deeper than 64"},
         BrokenCase{"FieldListsTenThousandDeep", deepList(10000), "R/Kid", "Probe.numbers: lists nested deeper"},
+        // a copy is built within one frame
+        BrokenCase{"MoreObjectsThanAnyTemplateHolds", level("", manyNodes(kMaxTemplateObjects)), "R",
+                   "more than 5000 objects"},
         // the node
         BrokenCase{"UnknownKey", level(R"("colour": "#ffffff")"), "R/Kid", "unknown key 'colour'"},
         BrokenCase{"UnknownPartKey", level(R"("image": {"pic": "x"})"), "R/Kid", "unknown key 'pic'"},

@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <unordered_map>
@@ -81,6 +82,10 @@ public:
     }
 
     ~SdlAudio() override {
+        // Clips still being made are let go at once: the futures' waits in
+        // the destruction of decoding_ are then short.
+        cancel_->store(true);
+        decoding_.clear();
         if (open_) {
             Mix_HaltChannel(-1);
             for (auto& [path, chunk] : chunks_)
@@ -101,7 +106,7 @@ public:
             return it->second ? start(handle, it->second, loop, volume, group) : -1;
         if (!chunks_.count(resourcePath) && !decoding_.count(resourcePath))
             decoding_.emplace(resourcePath, std::async(std::launch::async, decodeClip, reader_, inContent(resourcePath),
-                                                       resourcePath));
+                                                       resourcePath, cancel_));
         waiting_.push_back({handle, resourcePath, loop, volume, group});
         return handle;
     }
@@ -166,19 +171,23 @@ private:
     };
 
     // Runs on a thread of its own: the SDL reader keeps no state of its own.
-    static Decoded decodeClip(std::shared_ptr<FileReader> reader, std::string base, std::string path) {
+    // The first file there is the clip: a patch, a WAV or an OGG.
+    static Decoded decodeClip(std::shared_ptr<FileReader> reader, std::string base, std::string path,
+                              std::shared_ptr<const std::atomic<bool>> cancel) {
         Decoded d;
-        if (auto patch = reader->readFile(base + ".json")) {
+        ContentFile file = reader->readFile(base + ".json", ContentKind::soundPatch);
+        const bool patch = file || !file.refusal.empty();
+        for (const char* ext : {".wav", ".ogg"})
+            if (!file && file.refusal.empty()) file = reader->readFile(base + ext, ContentKind::soundClip);
+        if (!file) {
+            d.fault = !file.refusal.empty() ? file.refusal : "sound missing: " + path;
+        } else if (!patch) {
+            d.bytes = std::move(*file);
+        } else {
             PcmSound pcm;
             std::string error;
-            if (synthesise(*patch, pcm, error)) d.bytes = toWav(pcm);
+            if (synthesise(*file, pcm, error, cancel.get())) d.bytes = toWav(pcm);
             else d.fault = "sound damaged: " + path + " (" + error + ")";
-        } else if (auto wav = reader->readFile(base + ".wav")) {
-            d.bytes = std::move(*wav);
-        } else if (auto ogg = reader->readFile(base + ".ogg")) {
-            d.bytes = std::move(*ogg);
-        } else {
-            d.fault = "sound missing: " + path;
         }
         return d;
     }
@@ -249,6 +258,7 @@ private:
 
     std::shared_ptr<FileReader> reader_;
     std::string contentDir_;
+    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
     bool ownsSubsystem_ = false;
     bool tried_ = false, open_ = false, paused_ = false;
     int serial_ = 0;

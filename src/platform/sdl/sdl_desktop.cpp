@@ -50,9 +50,9 @@ void DesktopWindow::applyFullscreen() {
 // A window without its icon is still a window: a fault is one log line.
 void DesktopWindow::setIcon(FileReader& reader, const std::string& contentDir) {
     const std::string path = contentDir.empty() ? kIconPath : contentDir + "/" + kIconPath;
-    auto bytes = reader.readFile(path);
+    ContentFile bytes = reader.readFile(path, ContentKind::picture);
     if (!bytes) {
-        logLine(std::string("window icon missing: ") + kIconPath);
+        logLine(!bytes.refusal.empty() ? bytes.refusal : std::string("window icon missing: ") + kIconPath);
         return;
     }
     if (const std::string fault = svgFault(*bytes); !fault.empty()) {

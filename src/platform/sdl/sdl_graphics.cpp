@@ -48,6 +48,10 @@ constexpr size_t kMaxLayouts = 512;
 // A picture larger than this in either direction is rasterised smaller and
 // stretched; GPUs refuse bigger textures.
 constexpr int kMaxTextureSide = 4096;
+// Nor is a picture rasterised at more pixels than this many screens: one
+// drawn far larger than the screen is seen only in part, and its raster
+// would cost memory and time for nothing.
+constexpr float kMaxRasterCanvases = 4;
 constexpr float kPi = 3.14159265f;
 
 float positiveFraction(float v) { return v - std::floor(v); }
@@ -63,7 +67,7 @@ public:
           reader_(std::move(reader)),
           contentDir_(std::move(contentDir)),
           fontPath_(fontPath.empty() ? inContent(kShippedFont) : std::move(fontPath)),
-          fallbackFontPath_(fontPath_ == inContent(kShippedFont) ? defaultFontPath() : std::string()) {
+          fallbackFontPath_(fontPath_ == defaultFontPath() ? std::string() : defaultFontPath()) {
         ttfReady_ = TTF_Init() == 0;
         if (!ttfReady_) logLine("text cannot be drawn: " + std::string(TTF_GetError()));
         // The PNG loader initialises its library on first use, in shared
@@ -235,24 +239,23 @@ private:
 
         const std::string base = inContent(path);
         Picture pic;
-        if (auto svg = reader_->readFile(base + ".svg")) {
-            pic.svg = true;
-            pic.data = std::move(*svg);
-        } else if (auto png = reader_->readFile(base + ".png")) {
-            pic.data = std::move(*png);
-        } else {
-            failPicture(path, "picture missing: " + path);
+        ContentFile file = reader_->readFile(base + ".svg", ContentKind::picture);
+        pic.svg = file || !file.refusal.empty();
+        if (!pic.svg) file = reader_->readFile(base + ".png", ContentKind::picture);
+        if (!file) {
+            failPicture(path, !file.refusal.empty() ? file.refusal : "picture missing: " + path);
             return nullptr;
         }
+        pic.data = std::move(*file);
         int headerW = 0, headerH = 0;
         const std::string fault = pic.svg ? svgFault(pic.data, headerW, headerH) : pngFault(pic.data);
         if (!fault.empty()) {
             failPicture(path, "picture refused: " + path + (pic.svg ? ".svg" : ".png") + " (" + fault + ")");
             return nullptr;
         }
-        // An SVG that states its size is rasterised once, at the size it is
-        // drawn. Any other picture is decoded now: that tells its size, and
-        // a damaged file is reported at once rather than at some later size.
+        // An SVG is rasterised once, at the size it is drawn: the walk has
+        // told its size. A PNG is decoded now: a damaged file is reported at
+        // once rather than at some later size.
         if (headerW > 0 && headerH > 0) {
             pic.naturalW = headerW;
             pic.naturalH = headerH;
@@ -296,20 +299,24 @@ private:
     }
 
     // The texture size for drawing the whole picture at about wantW x wantH
-    // output pixels: SVGs by size bucket (steps of 2^(1/4)), any other
-    // picture at its own size.
+    // output pixels: SVGs by size bucket (steps of 2^(1/4)), within
+    // kMaxRasterCanvases of the screen's pixels, any other picture at its
+    // own size.
     struct TextureSize {
         float needed = 1, bucket = 1;
         int w = 0, h = 0;
     };
 
-    static TextureSize sizeFor(const Picture& pic, float wantW, float wantH) {
+    TextureSize sizeFor(const Picture& pic, float wantW, float wantH) const {
         TextureSize s;
         s.w = pic.naturalW;
         s.h = pic.naturalH;
         if (!pic.svg) return s;
         const int side = std::max(pic.naturalW, pic.naturalH);
-        const float maxScale = static_cast<float>(kMaxTextureSide) / side;
+        const float screenPixels = kCanvasW * scale_ * kCanvasH * scale_;
+        const float naturalPixels = static_cast<float>(pic.naturalW) * static_cast<float>(pic.naturalH);
+        const float maxScale = std::min(static_cast<float>(kMaxTextureSide) / side,
+                                        std::sqrt(kMaxRasterCanvases * screenPixels / naturalPixels));
         s.needed = std::clamp(std::max(wantW / pic.naturalW, wantH / pic.naturalH), 1.f / side, maxScale);
         s.bucket = std::min(std::pow(2.f, std::ceil(std::log2(s.needed) * 4 - 1e-3f) / 4), maxScale);
         s.w = std::max(1, static_cast<int>(std::ceil(pic.naturalW * s.bucket)));
@@ -333,9 +340,14 @@ private:
         }
         std::optional<Raster> ready = takeRaster(path, size.w, size.h);
         if (!ready && pic.data.empty()) {  // read again for another size
-            auto bytes = reader_->readFile(inContent(path) + (pic.svg ? ".svg" : ".png"));
+            ContentFile bytes = reader_->readFile(inContent(path) + (pic.svg ? ".svg" : ".png"), ContentKind::picture);
             if (!bytes) {
-                logFailureOnce(path, "picture missing: " + path);
+                logFailureOnce(path, !bytes.refusal.empty() ? bytes.refusal : "picture missing: " + path);
+                return nullptr;
+            }
+            // The file may have changed since it was walked.
+            if (const std::string fault = pic.svg ? svgFault(*bytes) : pngFault(*bytes); !fault.empty()) {
+                logFailureOnce(path, "picture refused: " + path + (pic.svg ? ".svg" : ".png") + " (" + fault + ")");
                 return nullptr;
             }
             pic.data = std::move(*bytes);
@@ -518,24 +530,11 @@ private:
     TTF_Font* font(int px) {
         if (fontFailed_ || !ttfReady_) return nullptr;
         if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
-        if (fontData_.empty()) {
-            auto data = reader_->readFile(fontPath_);
-            if ((!data || data->empty()) && !fallbackFontPath_.empty()) {
-                logLine("font missing: " + fontPath_ + "; using " + fallbackFontPath_);
-                fontPath_ = fallbackFontPath_;
-                fallbackFontPath_.clear();
-                data = reader_->readFile(fontPath_);
-            }
-            if (!data || data->empty()) {
-                fontFailed_ = true;
-                logLine("font missing: " + fontPath_);
-                return nullptr;
-            }
-            fontData_ = std::move(*data);
+        if (fontData_.empty() && !loadFont()) {
+            fontFailed_ = true;
+            return nullptr;
         }
-        // The font reads from our buffer for as long as it is open.
-        SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
-        TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, 0) : nullptr;
+        TTF_Font* f = openFont(fontData_, px);
         if (!f) {
             fontFailed_ = true;
             logLine("font damaged: " + fontPath_ + " (" + TTF_GetError() + ")");
@@ -547,6 +546,38 @@ private:
         }
         fonts_.emplace(px, f);
         return f;
+    }
+
+    // The font reads from the buffer for as long as it is open.
+    static TTF_Font* openFont(const std::string& data, int px) {
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        return rw ? TTF_OpenFontIndexRW(rw, 1, px, 0) : nullptr;
+    }
+
+    // The chosen font, or the system one when the chosen one is missing,
+    // refused or damaged: a game without text cannot be played.
+    bool loadFont() {
+        std::string fault = readFont(fontPath_);
+        if (!fault.empty() && !fallbackFontPath_.empty()) {
+            logLine(fault + "; using " + fallbackFontPath_);
+            fontPath_ = fallbackFontPath_;
+            fallbackFontPath_.clear();
+            fault = readFont(fontPath_);
+        }
+        if (!fault.empty()) logLine(fault);
+        return fault.empty();
+    }
+
+    // Keeps the file's bytes when they open as a font; otherwise why not.
+    std::string readFont(const std::string& path) {
+        ContentFile file = reader_->readFile(path, ContentKind::font);
+        if (!file) return !file.refusal.empty() ? file.refusal : "font missing: " + path;
+        if (file->empty()) return "font damaged: " + path + " (an empty file)";
+        TTF_Font* f = openFont(*file, 16);
+        if (!f) return "font damaged: " + path + " (" + TTF_GetError() + ")";
+        TTF_CloseFont(f);
+        fontData_ = std::move(*file);
+        return "";
     }
 
     static int roughWidth(const std::string& utf8, int size) {
@@ -954,7 +985,7 @@ private:
     std::shared_ptr<FileReader> reader_;
     std::string contentDir_;
     std::string fontPath_;
-    std::string fallbackFontPath_;  // tried once if the shipped font is missing
+    std::string fallbackFontPath_;  // tried once if the chosen font will not do
 
     float scale_ = 1, lastScale_ = 1;
     uint64_t frame_ = 0;

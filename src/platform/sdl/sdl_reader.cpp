@@ -1,6 +1,9 @@
 // Content reads through SDL_RWops: on Android this is the only way into the
 // APK's assets, and on the desktop it is plain file access.
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/sdl/sdl_driver.h"
 
@@ -8,24 +11,41 @@ namespace tk::sdl {
 
 namespace {
 
+size_t readStream(void* source, char* buffer, size_t room) {
+    return SDL_RWread(static_cast<SDL_RWops*>(source), buffer, 1, room);
+}
+
 class SdlFileReader : public FileReader {
 public:
-    std::optional<std::string> readFile(const std::string& path) override {
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        if (!rw) return std::nullopt;
-        std::string data;
-        const Sint64 size = SDL_RWsize(rw);
-        if (size > 0) data.reserve(static_cast<size_t>(size));
-        // Read in chunks rather than trusting the size: some streams do not
-        // know theirs.
-        char buf[16384];
-        while (true) {
-            const size_t n = SDL_RWread(rw, buf, 1, sizeof buf);
-            if (n == 0) break;
-            data.append(buf, n);
+    ContentFile readFile(const std::string& path, ContentKind kind) override {
+        ContentFile result;
+        SDL_RWops* rw = nullptr;
+        const int fd = openContentFile(path, kind, result);
+        if (fd >= 0) {
+            FILE* file = ::fdopen(fd, "rb");
+            if (!file) ::close(fd);
+            rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+            if (file && !rw) std::fclose(file);
+        } else if (result.refusal.empty()) {
+            rw = assetStream(path);
         }
+        if (!rw) return result;
+        result = readBounded(path, kind, readStream, rw);
         SDL_RWclose(rw);
-        return data;
+        return result;
+    }
+
+private:
+    // Inside the APK a file is no file of the file system: SDL finds it.
+    // Assets are regular files by construction, and the read is bounded
+    // all the same.
+    static SDL_RWops* assetStream(const std::string& path) {
+#ifdef __ANDROID__
+        return SDL_RWFromFile(path.c_str(), "rb");
+#else
+        (void)path;
+        return nullptr;
+#endif
     }
 };
 
