@@ -3,7 +3,8 @@
 # case spoils one content file of a copy of content/ (a folder, a FIFO, a
 # link to /dev/zero in its place, or gone) and runs the game on it, headless
 # or in a window under Xvfb (quit with SIGTERM, as a desktop session does).
-# Usage: broken_content.sh TRICKS CONTENT_DIR
+# Usage: broken_content.sh TRICKS CONTENT_DIR   (BROKEN_CASES=REGEX: only the
+# cases whose name matches)
 set -u
 tricks=$(realpath "$1"); content=$(realpath "$2")
 work=$(mktemp -d /tmp/tricks_broken_XXXXXX)
@@ -25,6 +26,16 @@ spoil() {  # FILE HOW
     fifo) mkfifo "$f" ;;
     zero) ln -s /dev/zero "$f" ;;
     gone) ;;
+    points)  # a size in points beside a small viewBox: gigabytes of pixels
+      echo "<svg width='20000pt' height='20000pt' viewBox='0 0 10 10'><rect width='5' height='5'/></svg>" > "$f" ;;
+    crowd)  # 100,000 shapes as large as the picture: minutes of rasterising
+      { echo "<svg viewBox='0 0 960 540'>"; yes "<rect width='960' height='540'/>" | head -n 100000; echo "</svg>"; } > "$f" ;;
+    objects)  # objects a template may not hold, within its size
+      { printf '{"format": 1, "root": {"name": "R", "children": ['
+        yes '{"name": "n"},' | head -n 249999 | tr -d '\n'; printf '{"name": "n"}]}}'; } > "$f" ;;
+    million)  # a million objects: past the size of any template
+      { printf '{"format": 1, "root": {"name": "R", "children": ['
+        yes '{"name": "n"},' | head -n 999999 | tr -d '\n'; printf '{"name": "n"}]}}'; } > "$f" ;;
     hours)  # within every bound of the reader but the notes' time: hours of work
       { local note='{"t": 0, "dur": 119, "wave": "pluck", "freq": 440}'
         printf '{"format": 1, "notes": [%s' "$note"
@@ -41,6 +52,7 @@ fail() { echo "broken_content: $*"; failures=$((failures + 1)); }
 check() {
   local name=$1 mode=$2 file=$3 how=$4 want=$5 text=${6//CONTENT/$work/content}
   shift 6
+  [[ "$name" =~ ${BROKEN_CASES:-.} ]] || return 0
   rm -rf "$work/content" "$work/run"; mkdir -p "$work/run"
   cp -r "$content" "$work/content"
   [ "$file" = - ] || spoil "$file" "$how"
@@ -70,11 +82,14 @@ export SDL_AUDIODRIVER=dummy
 for i in \$(seq 1 20); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
 kill -TERM \$pid 2>/dev/null
 for i in \$(seq 1 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 \$pid 2>/dev/null; then kill -KILL \$pid; wait \$pid; exit 137; fi
+if kill -0 \$pid 2>/dev/null; then kill -KILL \$pid; wait \$pid; echo 137 > "$work/run/status"; exit; fi
 wait \$pid
+echo \$? > "$work/run/status"
 INNER
   chmod +x "$work/run/inner.sh"
+  # The game's status, not xvfb-run's: that one also tells of its own clean-up.
   xvfb-run -a -s "-screen 0 1280x720x24" "$work/run/inner.sh"
+  return "$(cat "$work/run/status" 2>/dev/null || echo 255)"
 }
 
 refused() { echo "$1 refused: CONTENT/$2 ($3)"; }
@@ -92,6 +107,13 @@ for how in folder fifo zero; do
   check "main scene $how" headless main.json $how 1 "$(refused template main.json "$says")"
   check "picture $how" headless art/ui/bg_menu.svg $how 0 "$(refused picture art/ui/bg_menu.svg "$says")"
 done
+check "picture in points" headless art/ui/bg_menu.svg points 0 \
+  "picture refused: art/ui/bg_menu.svg (width is not above 0 and at most 4096)"
+check "picture of 100,000 shapes" headless art/ui/bg_menu.svg crowd 0 \
+  "picture refused: art/ui/bg_menu.svg (more than 1000 shapes)"
+check "template of 250,000 objects" headless main.json objects 1 \
+  "CONTENT/main.json: node 'R': more than 5000 objects in the template"
+check "template of a million objects" headless main.json million 1 "$(refused template main.json 'larger than 4 MB')"
 check "no main scene" headless main.json gone 1 "$nomain"
 check "no main scene, window" window main.json gone 1 "$nomain"
 check "music a FIFO, window" window sounds/bg.json fifo 0 "$(refused 'sound patch' sounds/bg.json 'a FIFO, not a file')"

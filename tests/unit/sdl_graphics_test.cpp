@@ -335,9 +335,19 @@ TEST_F(SdlGraphicsTest, BadPicturesFailAndAreLoggedOncePerPath) {
     }
 }
 
-// Damaged files never reach the decoder: they are refused on sight.
+// Damaged files never reach the decoder: they are refused on sight, as are
+// pictures it would take minutes or gigabytes over and files that are no
+// files (each once hung, aborted or flooded the game).
 TEST_F(SdlGraphicsTest, DamagedPicturesAreRefusedBeforeDecoding) {
-    for (const char* pic : {"pics/broken", "pics/broken2", "pics/cut"}) {
+    write("pics/points.svg", "<svg width='20000pt' height='20000pt' viewBox='0 0 10 10'><rect width='5' height='5'/></svg>");
+    std::string crowd = "<svg viewBox='0 0 960 540'>";
+    for (int i = 0; i < 100000; ++i) crowd += "<rect width='960' height='540' fill='#123456'/>";
+    write("pics/crowd.svg", crowd + "</svg>");
+    ASSERT_EQ(system(("mkdir " + dir_ + "/pics/folder.svg && mkfifo " + dir_ + "/pics/fifo.svg && ln -s /dev/zero " +
+                      dir_ + "/pics/zero.png").c_str()),
+              0);
+    for (const char* pic : {"pics/broken", "pics/broken2", "pics/cut", "pics/points", "pics/crowd", "pics/folder",
+                            "pics/fifo", "pics/zero"}) {
         SCOPED_TRACE(pic);
         log_.clear();
         EXPECT_FALSE(gfx_->drawPicture(pic, {100, 100, 50, 50, 0}, kWhite, kNoOffset, kWhole));
