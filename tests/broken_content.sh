@@ -36,6 +36,11 @@ spoil() {  # FILE HOW
     million)  # a million objects: past the size of any template
       { printf '{"format": 1, "root": {"name": "R", "children": ['
         yes '{"name": "n"},' | head -n 999999 | tr -d '\n'; printf '{"name": "n"}]}}'; } > "$f" ;;
+    slow)  # within every bound, and seconds of work that quitting need not wait for
+      { local note='{"t": 0, "dur": 79.9, "wave": "pluck", "freq": 440, "filter": "lowpass", "cutoff": 900}'
+        printf '{"format": 1, "notes": [%s' "$note"
+        for i in $(seq 2 5); do printf ', %s' "$note"; done
+        printf ']}'; } > "$f" ;;
     hours)  # within every bound of the reader but the notes' time: hours of work
       { local note='{"t": 0, "dur": 119, "wave": "pluck", "freq": 440}'
         printf '{"format": 1, "notes": [%s' "$note"
@@ -48,7 +53,7 @@ failures=0
 fail() { echo "broken_content: $*"; failures=$((failures + 1)); }
 
 # NAME MODE FILE HOW WANT_EXIT TEXT [ARGS...]: TEXT must be one line of the
-# run's diagnostics (with CONTENT for the content copy).
+# run's diagnostics (with CONTENT for the content copy; - for none).
 check() {
   local name=$1 mode=$2 file=$3 how=$4 want=$5 text=${6//CONTENT/$work/content}
   shift 6
@@ -67,7 +72,7 @@ check() {
   fi
   if [ "$rc" = 137 ]; then fail "$name: did not end, killed"
   elif [ "$rc" != "$want" ]; then fail "$name: exit status $rc, expected $want"; cat "$errs"
-  elif ! grep -qxF -- "$text" "$errs"; then fail "$name: no line '$text'"; cat "$errs"
+  elif [ "$text" != - ] && ! grep -qxF -- "$text" "$errs"; then fail "$name: no line '$text'"; cat "$errs"
   fi
 }
 
@@ -119,6 +124,7 @@ check "no main scene, window" window main.json gone 1 "$nomain"
 check "music a FIFO, window" window sounds/bg.json fifo 0 "$(refused 'sound patch' sounds/bg.json 'a FIFO, not a file')"
 check "music of hours, window" window sounds/bg.json hours 0 \
   "sound damaged: sounds/bg (the notes up to note 3 last 476.2 s together, more than 400 s)"
+check "music still being made at the quit, window" window sounds/bg.json slow 0 -
 check "music /dev/zero, window" window sounds/bg.json zero 0 "$(refused 'sound patch' sounds/bg.json 'a device, not a file')"
 
 [ "$failures" = 0 ] || exit 1
