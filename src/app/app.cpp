@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/component_table.h"
 #include "app/content_dir.h"
+#include "app/page_probes.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/log.h"
@@ -63,6 +64,7 @@ std::unique_ptr<Engine> makeGame(EngineDrivers d, const Args& a) {
         logLine("the scene '" + a.scene + "' could not be loaded from " + a.content + ": the game cannot start");
         return nullptr;
     }
+    if (!a.headless) offerProbesToPage(e.get());
     return e;
 }
 

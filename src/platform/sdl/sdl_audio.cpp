@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/log.h"
 #include "platform/synth.h"
+#include "platform/tasks.h"
 
 #if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
@@ -105,8 +105,7 @@ public:
         if (auto it = chunks_.find(resourcePath); it != chunks_.end() && open_)
             return it->second ? start(handle, it->second, loop, volume, group) : -1;
         if (!chunks_.count(resourcePath) && !decoding_.count(resourcePath))
-            decoding_.emplace(resourcePath, std::async(std::launch::async, decodeClip, reader_, inContent(resourcePath),
-                                                       resourcePath, cancel_));
+            decoding_.emplace(resourcePath, startTask(decodeClip, reader_, inContent(resourcePath), resourcePath, cancel_));
         waiting_.push_back({handle, resourcePath, loop, volume, group});
         return handle;
     }
@@ -210,7 +209,7 @@ private:
     void startReadyClips() {
         for (auto it = decoding_.begin(); it != decoding_.end();) {
             if (!open_ && !tried_) break;
-            if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            if (!taskReady(it->second)) {
                 ++it;
                 continue;
             }

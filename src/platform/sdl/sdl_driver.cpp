@@ -26,10 +26,21 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_graphics.h"
+#include "platform/sdl/sdl_web.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace tk::sdl {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
 
 constexpr float kCanvasW = static_cast<float>(Graphics::kCanvasW);
 constexpr float kCanvasH = static_cast<float>(Graphics::kCanvasH);
@@ -105,14 +116,23 @@ public:
                 if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accel_ = SDL_SensorOpen(i);
         }
         if (android_) orientation_ = fromSdl(SDL_GetDisplayOrientation(0), orientation_);
+        if (kInBrowser) {
+            orientation_ = web::orientation(orientation_);
+            // A hidden tab gets no more frames until it shows again: it goes
+            // to the background (saved, paused) as the page hides.
+            SDL_AddEventWatch(watchHiding, this);
+        }
         engine_.input().setOrientation(orientation_);
     }
     ~EventPump() {
+        if (kInBrowser) SDL_DelEventWatch(watchHiding, this);
         if (accel_) SDL_SensorClose(accel_);
     }
     EventPump(const EventPump&) = delete;
     // The desktop's fullscreen toggle; none on a phone.
     void onFullscreenKey(std::function<void()> fn) { fullscreenKey_ = std::move(fn); }
+    // Once, at the first frame after the player first touched the page.
+    void onPlayerTouch(std::function<void()> fn) { playerTouch_ = std::move(fn); }
     EventPump& operator=(const EventPump&) = delete;
 
     bool quit() const { return quit_; }
@@ -131,11 +151,51 @@ public:
         SDL_PumpEvents();
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+        if (kInBrowser) pollPage();
         updateAccelerometer(dt);
+    }
+
+    // The frame went on (the game did not end in it).
+    void frameDone() {
+        if (historyBack_) web::rearmHistory();
+        historyBack_ = false;
     }
 
 private:
     Input& input() { return engine_.input(); }
+
+    // What a web page hands over outside SDL's events: the browser's back,
+    // the player's first touch.
+    void pollPage() {
+        for (int n = web::takeHistoryBacks(); n > 0; --n) {
+            input().pressBack();
+            historyBack_ = true;
+        }
+        if (playerTouch_ && web::playerHasTouched()) {
+            playerTouch_();
+            playerTouch_ = nullptr;
+        }
+    }
+
+    static int SDLCALL watchHiding(void* self, SDL_Event* e) {
+        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN)
+            static_cast<EventPump*>(self)->goToBackground();
+        return 0;
+    }
+
+    void goToBackground() {
+        if (background_) return;
+        liftAll();
+        background_ = true;
+        engine_.enterBackground();
+    }
+
+    void comeToForeground() {
+        if (!background_) return;
+        background_ = false;
+        repaint_ = true;
+        engine_.enterForeground();
+    }
 
     void send(PointerInput::Kind kind, int finger, float canvasX, float canvasYDown) {
         const PointerInput ev{kind, finger, {canvasX, kCanvasH - canvasYDown}};
@@ -176,6 +236,7 @@ private:
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) liftAll();
             else if (showsAgain(e.window.event)) repaint_ = true;
+            if (kInBrowser) pageWindowEvent(e.window.event);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: repaint_ = true; break;
@@ -188,23 +249,21 @@ private:
 
         // SDL hands these over on the main thread and waits for them to be
         // taken before it lets Android pause us, so saving here is in time.
-        case SDL_APP_WILLENTERBACKGROUND:
-            if (!background_) {
-                liftAll();
-                background_ = true;
-                engine_.enterBackground();
-            }
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            if (background_) {
-                background_ = false;
-                repaint_ = true;
-                engine_.enterForeground();
-            }
-            break;
+        case SDL_APP_WILLENTERBACKGROUND: goToBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: comeToForeground(); break;
         case SDL_APP_TERMINATING: quit_ = true; break;
         default: break;
         }
+    }
+
+    // A page turns with the phone: its shape says how it is held.
+    void pageWindowEvent(Uint8 windowEvent) {
+        if (windowEvent == SDL_WINDOWEVENT_SHOWN) comeToForeground();
+        if (windowEvent != SDL_WINDOWEVENT_RESIZED && windowEvent != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+        const Orientation o = web::orientation(orientation_);
+        if (o == orientation_) return;
+        orientation_ = o;
+        input().setOrientation(o);
     }
 
     static bool showsAgain(Uint8 windowEvent) {
@@ -288,6 +347,12 @@ private:
             if (SDL_SensorGetData(accel_, v, 3) == 0) input().setAccelerometer(accelToGame(v, orientation_));
             return;
         }
+        // A page on a phone reads its motion sensor; a key held still tilts.
+        float v[3] = {0, 0, 0};
+        if (!keysTilt() && web::motion(v)) {
+            input().setAccelerometer(accelToGame(v, Orientation::Portrait));  // already the screen's axes
+            return;
+        }
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
         Vec3 g{0, 0, -1};
         if (keys[SDL_SCANCODE_LEFT]) g.x -= kKeyTilt;
@@ -304,6 +369,12 @@ private:
         input().setAccelerometer(g);
     }
 
+    bool keysTilt() const {
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        return shakeLeft_ > 0 || keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_UP] ||
+               keys[SDL_SCANCODE_DOWN];
+    }
+
     static bool isFullscreenKey(const SDL_Keysym& k) {
         const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
         return k.scancode == SDL_SCANCODE_F11 || (enter && (k.mod & KMOD_ALT));
@@ -311,10 +382,10 @@ private:
 
     EngineLoop& engine_;
     bool android_;
-    std::function<void()> fullscreenKey_;
+    std::function<void()> fullscreenKey_, playerTouch_;
     SDL_Sensor* accel_ = nullptr;
     Orientation orientation_ = Orientation::LandscapeLeft;
-    bool quit_ = false, background_ = false;
+    bool quit_ = false, background_ = false, historyBack_ = false;
     bool repaint_ = true;
     bool mouseDown_ = false;
     Vec2 mouse_;  // canvas pixels, y down
@@ -351,7 +422,7 @@ std::string defaultStoreFile() {
 // Sleeps until the performance counter reaches the deadline. SDL_Delay
 // works in whole milliseconds; the deadline advancing by exact periods keeps
 // the average rate at 60 even so.
-void sleepUntil(Uint64 deadline) {
+[[maybe_unused]] void sleepUntil(Uint64 deadline) {
     const Uint64 now = SDL_GetPerformanceCounter();
     if (now >= deadline) return;
     const Uint64 ms = (deadline - now) * 1000 / SDL_GetPerformanceFrequency();
@@ -555,46 +626,120 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool softwareChosen) {
 // go at half the pace. Each frame: events, the engine's frame (input,
 // physics, per-frame steps, destroys), drawing, present. A frame that
 // would look like the one on the screen is neither drawn nor presented: a
-// still screen costs the game's logic only.
-void playFrames(EngineLoop& engine, WindowGraphics& canvas, SdlDevice& device, DesktopWindow* desktop, bool android,
-                const std::function<void()>& afterFirstPresent) {
-    EventPump pump(engine, android);
-    if (desktop) pump.onFullscreenKey([desktop] { desktop->toggleFullscreen(); });
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 period = freq / 60;
-    Uint64 last = SDL_GetPerformanceCounter() - period;
-    Uint64 next = last + period;
-    bool presented = false;
-    FrameCpuReport cpu;
-    while (true) {
-        cpu.frameStarts();
-        const Uint64 start = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(static_cast<double>(start - last) / static_cast<double>(freq));
-        last = start;
-        pump.poll(dt);
-        if (pump.quit() || device.quitAsked()) break;
-        engine.runFrame(dt);
-        if (engine.quitRequested() || device.quitAsked()) break;
-        bool drew = true;
-        if (pump.takeRepaint()) {
-            canvas.repaintAll();
-            engine.draw();
-        } else {
-            drew = engine.drawIfChanged();
-        }
-        if (drew) canvas.present();
-        if (drew && !presented) {
-            presented = true;
-            afterFirstPresent();
-        }
-        cpu.frameEnds();
-
-        next += period;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (now > next + period) next = now;  // far behind (a stall): start afresh, no burst
-        sleepUntil(next);
+// still screen costs the game's logic only. The desktop runs the frames
+// one after another; a web page is called back by the browser for each.
+class FrameLoop {
+public:
+    FrameLoop(EngineLoop& engine, WindowGraphics& canvas, SdlDevice& device, DesktopWindow* desktop, bool android,
+              std::function<void()> afterFirstPresent)
+        : engine_(engine), canvas_(canvas), device_(device), pump_(engine, android),
+          afterFirstPresent_(std::move(afterFirstPresent)), freq_(SDL_GetPerformanceFrequency()),
+          period_(freq_ / 60), last_(SDL_GetPerformanceCounter() - period_), next_(last_ + period_) {
+        if (desktop) pump_.onFullscreenKey([desktop] { desktop->toggleFullscreen(); });
     }
-    if (!pump.inBackground()) engine.enterBackground();  // closing saves like leaving
+
+    // One frame; false once the game has ended, saved as on leaving.
+    bool frame() {
+        cpu_.frameStarts();
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(static_cast<double>(start - last_) / static_cast<double>(freq_));
+        last_ = start;
+        pump_.poll(dt);
+        if (pump_.quit() || device_.quitAsked()) return finish();
+        engine_.runFrame(dt);
+        if (engine_.quitRequested() || device_.quitAsked()) return finish();
+        pump_.frameDone();
+        draw();
+        cpu_.frameEnds();
+
+        next_ += period_;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now > next_ + period_) next_ = now;  // far behind (a stall): start afresh, no burst
+        return true;
+    }
+
+    EventPump& pump() { return pump_; }
+    // When the next frame is due, on SDL's performance counter.
+    Uint64 nextDue() const { return next_; }
+    // A browser calls back at its display's rate, which need not be 60 a
+    // second: a call a quarter frame early or more is not a frame yet.
+    bool dueNow() const { return SDL_GetPerformanceCounter() + period_ / 4 >= next_; }
+
+private:
+    void draw() {
+        bool drew = true;
+        if (pump_.takeRepaint()) {
+            canvas_.repaintAll();
+            engine_.draw();
+        } else {
+            drew = engine_.drawIfChanged();
+        }
+        if (drew) canvas_.present();
+        if (drew && !presented_) {
+            presented_ = true;
+            afterFirstPresent_();
+        }
+    }
+
+    bool finish() {
+        if (!pump_.inBackground()) engine_.enterBackground();  // closing saves like leaving
+        return false;
+    }
+
+    EngineLoop& engine_;
+    WindowGraphics& canvas_;
+    SdlDevice& device_;
+    EventPump pump_;
+    std::function<void()> afterFirstPresent_;
+    FrameCpuReport cpu_;
+    const Uint64 freq_, period_;
+    Uint64 last_, next_;
+    bool presented_ = false;
+};
+
+// Everything a window's frames use, torn down in an order that lets each
+// part go before what it holds on to.
+struct WindowRun {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SdlDevice device;
+    std::shared_ptr<FileReader> reader;
+    std::unique_ptr<DesktopWindow> desktop;
+    DeviceAudio* sound = nullptr;
+    WindowGraphics* canvas = nullptr;
+    std::unique_ptr<EngineLoop> engine;
+    std::unique_ptr<FrameLoop> frames;
+
+    WindowRun() = default;
+    WindowRun(const WindowRun&) = delete;
+    WindowRun& operator=(const WindowRun&) = delete;
+    ~WindowRun() {
+        frames.reset();
+        engine.reset();  // its graphics hold textures of the renderer
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+#ifdef __EMSCRIPTEN__
+void browserFrame(void* arg) {
+    auto* run = static_cast<WindowRun*>(arg);
+    if (!run->frames->dueNow() || run->frames->frame()) return;
+    emscripten_cancel_main_loop();
+    web::gameEnded();
+}
+#endif
+
+// The desktop's loop returns when the game ends; a browser's page calls
+// frames back until then, and this returns at once, keeping `run` alive.
+int driveFrames(std::unique_ptr<WindowRun> run) {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 0);
+#else
+    while (run->frames->frame()) sleepUntil(run->frames->nextDue());
+#endif
+    return 0;
 }
 
 }  // namespace
@@ -607,51 +752,51 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     SDL_Window* window = openWindow(opts);
     if (!window) return 1;
 
-    SdlDevice device;
+    auto run = std::make_unique<WindowRun>();
+    run->window = window;
     EngineDrivers drivers;
-    const std::shared_ptr<FileReader> reader = makeReader();
-    drivers.reader = reader;
-    std::unique_ptr<DesktopWindow> desktop;
-    if (!opts.android) desktop = std::make_unique<DesktopWindow>(window, DesktopWindow::defaultSettingsFile());
-    std::unique_ptr<WindowGraphics> graphics = makeWindowGraphics(window, reader, opts.contentDir, opts.fontPath);
-    WindowGraphics& canvas = *graphics;
-    std::unique_ptr<DeviceAudio> audio = makeAudio(reader, opts.contentDir);
-    DeviceAudio& sound = *audio;
+    run->reader = makeReader();
+    drivers.reader = run->reader;
+    if (!opts.android && !kInBrowser)
+        run->desktop = std::make_unique<DesktopWindow>(window, DesktopWindow::defaultSettingsFile());
+    std::unique_ptr<WindowGraphics> graphics = makeWindowGraphics(window, run->reader, opts.contentDir, opts.fontPath);
+    run->canvas = graphics.get();
+    std::unique_ptr<DeviceAudio> audio = makeAudio(run->reader, opts.contentDir);
+    run->sound = audio.get();
     drivers.contentDir = opts.contentDir;
     drivers.graphics = std::move(graphics);
     drivers.audio = std::move(audio);
-    drivers.device = &device;
+    drivers.device = &run->device;
     drivers.storeFile = opts.storeFile.empty() ? defaultStoreFile() : opts.storeFile;
     drivers.screenWidth = Graphics::kCanvasW;
 
-    std::unique_ptr<EngineLoop> engine = make(std::move(drivers));
+    run->engine = make(std::move(drivers));
     // Drawn before there is a renderer, the first screen only sets its
     // pictures rasterising, on other threads while the renderer starts.
-    if (engine) engine->draw();
-    SDL_Renderer* renderer = engine ? createRenderer(window, softwareChosen) : nullptr;
-    int status = 0;
-    if (!engine) {
+    if (run->engine) run->engine->draw();
+    if (!run->engine) {
         logLine("the game did not start");
-        status = 1;
-    } else if (!renderer) {
-        status = 1;
-    } else {
-        if (desktop) desktop->prepare();  // on the window as the renderer left it
-        SDL_ShowWindow(window);
-        canvas.attach(renderer);
-        // Nothing the first frame shows waits for these.
-        auto afterFirstPresent = [&] {
-            reportFirstPresent();
-            sound.openDevice();
-            if (desktop) desktop->setIcon(*reader, opts.contentDir);
-        };
-        playFrames(*engine, canvas, device, desktop.get(), opts.android, afterFirstPresent);
+        return 1;
     }
-    engine.reset();  // its graphics hold textures of the renderer
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return status;
+    run->renderer = createRenderer(window, softwareChosen);
+    if (!run->renderer) return 1;
+    if (run->desktop) run->desktop->prepare();  // on the window as the renderer left it
+    SDL_ShowWindow(window);
+    run->canvas->attach(run->renderer);
+    // Nothing the first frame shows waits for these. A browser lets a page
+    // make sound only once the player has touched it: the pump opens the
+    // device then.
+    WindowRun& r = *run;
+    auto afterFirstPresent = [&r, contentDir = opts.contentDir] {
+        reportFirstPresent();
+        web::firstFrameShown();
+        if (!kInBrowser) r.sound->openDevice();
+        if (r.desktop) r.desktop->setIcon(*r.reader, contentDir);
+    };
+    run->frames = std::make_unique<FrameLoop>(*run->engine, *run->canvas, run->device, run->desktop.get(),
+                                              opts.android, afterFirstPresent);
+    if (kInBrowser) run->frames->pump().onPlayerTouch([&r] { r.sound->openDevice(); });
+    return driveFrames(std::move(run));
 }
 
 }  // namespace tk::sdl

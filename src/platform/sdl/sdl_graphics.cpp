@@ -19,6 +19,7 @@
 #include "platform/damage.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
+#include "platform/tasks.h"
 #include "platform/sdl/sdl_driver.h"
 #include "platform/sdl/sdl_soft_copies.h"
 #include "platform/text_layout.h"
@@ -403,7 +404,7 @@ private:
         const TextureSize size = sizeFor(pic, wantW, wantH);
         for (const PendingRaster& p : pending_)
             if (p.path == path && p.w == size.w && p.h == size.h) return;
-        auto raster = std::async(std::launch::async, rasterise, pic.data, pic.svg, size.w, size.h);
+        auto raster = startTask(rasterise, pic.data, pic.svg, size.w, size.h);
         pending_.push_back({path, size.w, size.h, std::move(raster)});
     }
 

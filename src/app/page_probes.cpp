@@ -1,0 +1,31 @@
+#include "app/page_probes.h"
+
+#include <string>
+
+#include "platform/engine.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace tk {
+
+namespace {
+Engine* offered = nullptr;
+}
+
+void offerProbesToPage(Engine* engine) { offered = engine; }
+
+#ifdef __EMSCRIPTEN__
+// The probe's value in a script's text form; "" for a probe that is not there.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tricks_probe(const char* name) {
+    static std::string text;
+    text.clear();
+    if (!offered || !name) return text.c_str();
+    const auto& probes = offered->probes();
+    if (auto it = probes.find(name); it != probes.end()) text = it->second().toText();
+    return text.c_str();
+}
+#endif
+
+}  // namespace tk

@@ -1,0 +1,107 @@
+#include "platform/sdl/sdl_web.h"
+
+#include <cmath>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+// EM_ASM without arguments is Emscripten's own documented form.
+#pragma clang diagnostic ignored "-Wgnu-zero-variadic-macro-arguments"
+#endif
+
+namespace tk::sdl::web {
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+int historyBacks = 0;
+bool hasMotion = false;
+float lastMotion[3] = {0, 0, 0};
+
+EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
+    if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
+    lastMotion[0] = static_cast<float>(e->accelerationIncludingGravityX);
+    lastMotion[1] = static_cast<float>(e->accelerationIncludingGravityY);
+    lastMotion[2] = static_cast<float>(e->accelerationIncludingGravityZ);
+    hasMotion = true;
+    return EM_FALSE;
+}
+
+bool listening() {
+    static const bool done = [] {
+        emscripten_set_devicemotion_callback(nullptr, EM_FALSE, onMotion);
+        return true;
+    }();
+    return done;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tricks_history_back() { ++historyBacks; }
+
+Orientation orientation(Orientation) {
+    // screen.orientation.angle: 90 with the phone's right edge up, 270
+    // (or -90 in older browsers' window.orientation) with its left edge up.
+    const int turn = EM_ASM_INT({
+        var a = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+        a = ((a % 360) + 360) % 360;
+        if (innerHeight > innerWidth) return a == 180 ? 3 : 0;
+        return a == 270 ? 2 : 1;
+    });
+    switch (turn) {
+    case 0: return Orientation::Portrait;
+    case 2: return Orientation::LandscapeRight;
+    case 3: return Orientation::PortraitUpsideDown;
+    default: return Orientation::LandscapeLeft;
+    }
+}
+
+bool motion(float v[3]) {
+    if (!listening() || !hasMotion) return false;
+    // The browser reads along the device's own axes, of a device whose
+    // natural way up may be landscape (a tablet): turned by the screen's
+    // angle, they are the screen's.
+    const double a = EM_ASM_DOUBLE({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
+    const double r = a * 3.14159265358979 / 180.0, c = std::cos(r), s = std::sin(r);
+    v[0] = static_cast<float>(lastMotion[0] * c - lastMotion[1] * s);
+    v[1] = static_cast<float>(lastMotion[0] * s + lastMotion[1] * c);
+    v[2] = lastMotion[2];
+    return true;
+}
+
+int takeHistoryBacks() {
+    const int n = historyBacks;
+    historyBacks = 0;
+    return n;
+}
+
+void rearmHistory() {
+    EM_ASM({ if (Module.tricksRearmHistory) Module.tricksRearmHistory(); });
+}
+
+bool playerHasTouched() {
+    return EM_ASM_INT({ return Module.tricksTouched ? 1 : 0; }) != 0;
+}
+
+void firstFrameShown() {
+    EM_ASM({ if (Module.tricksFirstFrame) Module.tricksFirstFrame(); });
+}
+
+void gameEnded() {
+    EM_ASM({ if (Module.tricksEnded) Module.tricksEnded(); });
+}
+
+#else
+
+Orientation orientation(Orientation fallback) { return fallback; }
+bool motion(float[3]) { return false; }
+int takeHistoryBacks() { return 0; }
+void rearmHistory() {}
+bool playerHasTouched() { return true; }
+void firstFrameShown() {}
+void gameEnded() {}
+
+#endif
+
+}  // namespace tk::sdl::web
