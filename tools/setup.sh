@@ -11,7 +11,11 @@ packages=(
   xvfb xdotool imagemagick x11-utils openbox python3 python3-fonttools
   clang libclang-rt-dev
   desktop-file-utils appstream librsvg2-bin dpkg-dev file
+  emscripten node-acorn chromium
 )
+# The web edition's browser test runs on npm; a node from elsewhere that
+# brings its own npm needs no Debian one.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test.
+# Builds everything with warnings as errors and runs every test, then the
+# web edition (tools/web.sh): every play script against its WebAssembly
+# build under node, and the page in Debian's chromium (tests/web/).
 # With --sanitize: the same in build-asan/ under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzz target for a minute
 # (tools/fuzz.sh, with clang).
@@ -22,4 +24,8 @@ export ASAN_OPTIONS=detect_leaks=0:exitcode=86 UBSAN_OPTIONS=exitcode=87:print_s
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 if [ "${1:-}" = "--sanitize" ]; then
   "$here/tools/fuzz.sh" 60
+else
+  "$here/tools/web.sh"
+  ctest --test-dir "$here/build-web" --output-on-failure -j"$(nproc)"
+  (cd "$here/tests/web" && npm ci --no-audit --no-fund --loglevel=error && node --test --test-concurrency=1 page.test.mjs)
 fi

@@ -24,40 +24,32 @@ as_root() {
 
 # apt-get source needs a deb-src entry: the twin of each Debian entry
 # there is, one-line or deb822, in a file of our own.
-deb_src_list=/etc/apt/sources.list.d/tricks-deb-src.sources
+deb_src_list=/etc/apt/sources.list.d/tricks-deb-src
 add_deb_src() {
-  [ -f "$deb_src_list" ] && return
-  local twin
-  twin=$(
+  grep -Eqs '^deb-src |^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+    /etc/apt/sources.list.d/*.sources && return
+  local deb822 oneline f
+  deb822=$(
     for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] && [ "$f" != "$deb_src_list" ] || continue
+      [ -f "$f" ] || continue
       awk 'BEGIN{RS=""; ORS="\n\n"} /debian/ && /(^|\n)Types:[^\n]*deb/ {sub(/Types:[^\n]*/, "Types: deb-src"); print}' "$f"
     done
+  )
+  oneline=$(
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
       [ -f "$f" ] || continue
       awk '$1 == "deb" && /debian/ {sub(/^deb /, "deb-src "); print}' "$f"
     done
   )
-  [ -n "$twin" ] || { echo "web: no Debian entry in /etc/apt to add deb-src to" >&2; exit 1; }
-  # One-line entries go in a .list file, deb822 ones in a .sources file.
-  if printf '%s\n' "$twin" | grep -q '^deb-src '; then
-    printf '%s\n' "$twin" | grep '^deb-src ' | as_root tee "${deb_src_list%.sources}.list" >/dev/null
-  fi
-  printf '%s\n' "$twin" | grep -v '^deb-src ' | as_root tee "$deb_src_list" >/dev/null
+  [ -n "$deb822$oneline" ] || { echo "web: no Debian entry in /etc/apt to add deb-src to" >&2; exit 1; }
+  [ -z "$deb822" ] || printf '%s\n' "$deb822" | as_root tee "$deb_src_list.sources" >/dev/null
+  [ -z "$oneline" ] || printf '%s\n' "$oneline" | as_root tee "$deb_src_list.list" >/dev/null
   as_root apt-get update -qq
 }
 
-packages=(emscripten node-acorn dpkg-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web: installing ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
-"$here/tools/setup.sh"  # the desktop's packages: their versions are the ones built for the web
+# Emscripten and dpkg-dev come with the desktop's packages, whose versions
+# are the ones built for the web.
+"$here/tools/setup.sh"
 
 # Debian's emcc runs its JavaScript tools with the machine's node, which
 # does not look in Debian's module folder by itself.

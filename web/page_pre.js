@@ -64,6 +64,10 @@ Module.tricksReadSave = function () {
   try { return FS.readFile(tricksSaveDir + '/store.json', { encoding: 'utf8' }); } catch (e) { return null; }
 };
 Module.preRun = (Module.preRun || []).concat(function () {
+  // ?log=debug shows the game's debug lines in the console, as --log
+  // debug does on the desktop.
+  var log = new URLSearchParams(location.search).get('log');
+  if (log) ENV.TRICKS_LOG = log;
   FS.mkdirTree(tricksSaveDir);
   FS.mount(IDBFS, {}, tricksSaveDir);
   addRunDependency('tricks-saves');

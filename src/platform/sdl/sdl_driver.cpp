@@ -646,10 +646,14 @@ public:
         last_ = start;
         pump_.poll(dt);
         if (pump_.quit() || device_.quitAsked()) return finish();
-        engine_.runFrame(dt);
-        if (engine_.quitRequested() || device_.quitAsked()) return finish();
-        pump_.frameDone();
-        draw();
+        // In the background the game stands still, as a phone keeps it,
+        // even where frames still come (a page whose tab is hidden).
+        if (!pump_.inBackground()) {
+            engine_.runFrame(dt);
+            if (engine_.quitRequested() || device_.quitAsked()) return finish();
+            pump_.frameDone();
+            draw();
+        }
         cpu_.frameEnds();
 
         next_ += period_;

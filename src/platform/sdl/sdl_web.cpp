@@ -19,11 +19,15 @@ int historyBacks = 0;
 bool hasMotion = false;
 float lastMotion[3] = {0, 0, 0};
 
+// Debian's Emscripten (3.1.6) never fills in supportedFields: a reading
+// the browser lacks comes as NaN (or null, 0, in some browsers).
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
-    if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
-    lastMotion[0] = static_cast<float>(e->accelerationIncludingGravityX);
-    lastMotion[1] = static_cast<float>(e->accelerationIncludingGravityY);
-    lastMotion[2] = static_cast<float>(e->accelerationIncludingGravityZ);
+    const double x = e->accelerationIncludingGravityX, y = e->accelerationIncludingGravityY,
+                 z = e->accelerationIncludingGravityZ;
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z) || (x == 0 && y == 0 && z == 0)) return EM_FALSE;
+    lastMotion[0] = static_cast<float>(x);
+    lastMotion[1] = static_cast<float>(y);
+    lastMotion[2] = static_cast<float>(z);
     hasMotion = true;
     return EM_FALSE;
 }
