@@ -15,6 +15,11 @@
 # per frame in that window over 5 seconds (the median of that over the
 # repetitions): in the main menu, still, and in level 1 while a finger
 # (xdotool) drags the gong about, which draws every frame anew.
+# The web rows time the web edition in build-web/ (BENCH_WEB names another;
+# tools/web.sh builds it) in Debian's chromium from loopback, beside the
+# last build's column (tests/web/bench.mjs): navigation to the first frame
+# on a first visit, the longest frame while the menu turns to level
+# selection and then level 1, and the page's files gzip-compressed, in MB.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -gt 0 ] || set -- "$here/build"
@@ -66,6 +71,12 @@ for dir in "$@"; do
   fi
 done
 
+web=${BENCH_WEB:-$here/build-web}
+if [ -f "$web/index.html" ] && [ -d "$here/tests/web/node_modules" ] && [[ "web" =~ $filter || "$filter" = . ]]; then
+  node "$here/tests/web/bench.mjs" "$web" "$((reps * 2 + 1))" > "$out/web.txt" 2>/dev/null ||
+    echo "first frame: nan" > "$out/web.txt"
+fi
+
 python3 - "$out" "$@" <<'PY'
 import glob, json, os, re, sys
 out, dirs = sys.argv[1], sys.argv[2:]
@@ -101,6 +112,14 @@ for k in range(1, len(dirs) + 1):
             if p99s:  # the median of the runs' 99th percentiles
                 col[f"frame CPU p99, window, {renderer}, {what}"] = sorted(p99s)[len(p99s) // 2]
     cols.append(col)
+web = os.path.join(out, "web.txt")
+if os.path.exists(web):
+    rows = dict(l.split(": ", 1) for l in open(web).read().splitlines() if ": " in l)
+    for key, name in (("first frame", "web: navigation to first frame, chromium, loopback"),
+                      ("screen change", "web: longest frame at a screen change, chromium"),
+                      ("transfer", "web: transfer, gzip (MB)")):
+        if key in rows:
+            cols[-1][name] = float(rows[key])
 names = []
 for c in cols:
     names += [n for n in c if n not in names]

@@ -71,7 +71,7 @@ if [ ! -f "$prefix/.complete" ]; then
 fi
 
 dir="$here/build-web"
-emcmake cmake -S "$here" -B "$dir" -DTRICKS_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S "$here" -B "$dir" -DTRICKS_WERROR=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
 cmake --build "$dir" -j"${TRICKS_WEB_JOBS:-6}"
 echo "web: built $dir/index.html"
