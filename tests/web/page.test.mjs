@@ -18,7 +18,10 @@ const shots = process.env.TRICKS_WEB_SHOTS;
 const CANVAS_W = 960, CANVAS_H = 540;
 
 let server, base, browser;
-const problems = [];  // console warnings about sound, and page errors
+// The browser's refusals to start sound before a touch, and page errors.
+// (Chromium's notice that SDL's ScriptProcessorNode is deprecated is
+// neither: SDL 2's audio for the web is built on it.)
+const problems = [];
 
 before(async () => {
   server = spawn('python3', [join(here, '../../tools/web_serve.py'), build, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -39,7 +42,7 @@ after(async () => {
 async function open(context, { url = base } = {}) {
   const page = await context.newPage();
   page.on('console', (m) => {
-    if (/AudioContext|autoplay/i.test(m.text())) problems.push(m.text());
+    if (/AudioContext|autoplay|user gesture/i.test(m.text())) problems.push(m.text());
   });
   page.on('pageerror', (e) => problems.push(String(e)));
   await page.goto(url);
@@ -262,6 +265,6 @@ test('after the first visit the page starts offline', async () => {
   await context.close();
 });
 
-test('no warning about sound and no page error on the way', () => {
+test('no sound refused for want of a touch, and no page error, on the way', () => {
   assert.deepEqual(problems, []);
 });
