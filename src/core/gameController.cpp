@@ -158,6 +158,7 @@ void gameController::loadLevel() {
         return;
     }
     levelPre = Ref<Object>(e.instantiate(*def, holder));
+    if (Object* root = levelPre.object()) e.motion().fadeIn(*root);
 }
 
 // The loop steps before the level in a frame, so a result that a play

@@ -116,18 +116,19 @@ void Engine::runFrame(float realDeltaSeconds) {
     });
     adverts_.update(real);
     audio_->update(real);
+    motion_.update(real);
     scene_->flushDestroyed();
     scene_->joinNewComponents();
     inFrame_ = false;
 }
 
 void Engine::draw() {
-    if (graphics_) drawScene(*scene_, *graphics_);
+    if (graphics_) drawScene(*scene_, *graphics_, &motion_);
 }
 
 bool Engine::drawIfChanged() {
     if (!graphics_) return false;
-    const uint64_t signature = sceneSignature(*scene_);
+    const uint64_t signature = sceneSignature(*scene_, &motion_);
     if (drawnIfChanged_ && signature == lastDrawnSignature_) return false;
     drawnIfChanged_ = true;
     lastDrawnSignature_ = signature;

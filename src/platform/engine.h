@@ -6,7 +6,8 @@
 //   3. physics steps at a fixed 50 Hz on scaled time, each followed by its
 //      contact reports
 //   4. per-frame steps of the components, in creation order, then animators
-//   5. deferred destroys
+//   5. presentation motion, on the unscaled frame time
+//   6. deferred destroys
 //   (drawing is separate: draw())
 #pragma once
 #include <functional>
@@ -20,6 +21,7 @@
 #include "platform/engine_drivers.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
@@ -59,6 +61,7 @@ public:
     Graphics* graphics() { return graphics_.get(); }
     Adverts& adverts() { return adverts_; }
     Stats& stats() { return stats_; }
+    Motion& motion() { return motion_; }
     const ComponentTable& table() const { return table_; }
     int screenWidth() const { return screenWidth_; }
     void setScreenWidth(int w) { screenWidth_ = w; }
@@ -98,6 +101,7 @@ public:
     // Sound sources started, kept for checks only when the driver asks
     // for them (scripted play): the game itself keeps none.
     void noteSoundStarted(Object& o) override;
+    void objectEntering(Object& o) override { motion_.enter(o); }
     Unchecked<ObjectHandle>& soundsStarted() { return soundsStarted_; }
 
     // Named values the game offers to scripted play and dumps ("mode").
@@ -131,6 +135,7 @@ private:
     Device* device_ = nullptr;  // a do-nothing device when the driver gives none
     Adverts adverts_;
     Stats stats_;
+    Motion motion_;
     int screenWidth_ = 960;
     bool quit_ = false, keepAwake_ = false;
     std::vector<std::string> opened_;

@@ -36,7 +36,9 @@ bool Object::destroyRequested() const {
 void Object::setActive(bool on) {
     if (active_ == on) return;
     active_ = on;
-    if (on && activeInHierarchy()) scene_->runCreateHooks(*this);
+    if (!on || !activeInHierarchy()) return;
+    scene_->runCreateHooks(*this);
+    if (entrance.kind != Entrance::Kind::none) scene_->host().objectEntering(*this);
 }
 
 Object* Object::findChild(const std::string& childName) const {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 #include "platform/math.h"
+#include "platform/presentation.h"
 #include "platform/widgets.h"
 
 namespace tk {
@@ -90,6 +91,10 @@ public:
     void setLocalEuler(const Vec3& degrees);
     void setLocalScale(const Vec3& s);
     Vec2 size{0, 0};  // of the graphic and collider, before scale
+
+    // ---- presentation (drawing only; motion.h) ----
+    Presentation presentation;
+    Entrance entrance;  // played each time it is shown
 
     Vec3 position() const;
     void setPosition(const Vec3& worldPoint);

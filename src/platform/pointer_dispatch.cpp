@@ -124,7 +124,11 @@ void Engine::dispatchPointers() {
             Object* btn = buttonOf(hit);
             f.pressTarget = target ? target->handle() : ObjectHandle{};
             f.pressButton = btn ? btn->handle() : ObjectHandle{};
-            if (btn) btn->button()->pressed = true;
+            if (btn) {
+                btn->button()->pressed = true;
+                motion_.press(*btn);
+            }
+            motion_.touch({p.x, p.y});
             deliver(target, kHookDown, pe);
             break;
         }
@@ -136,6 +140,7 @@ void Engine::dispatchPointers() {
             Object* btn = f.pressButton.get();
             if (btn && btn->button()) {
                 btn->button()->pressed = false;
+                motion_.release(*btn);
                 if (btn->activeInHierarchy() && inChain(chainOf(hit), btn->handle())) clickButton(*btn);
             }
             updateHover({});

@@ -1,10 +1,12 @@
 #include "platform/render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "platform/motion.h"
 #include "platform/scene.h"
 #include "platform/text_layout.h"
 
@@ -38,22 +40,90 @@ Color darker(Color c) {
     return {static_cast<uint8_t>(c.r * 0.8f), static_cast<uint8_t>(c.g * 0.8f), static_cast<uint8_t>(c.b * 0.8f), c.a};
 }
 
-void drawObject(const Object& o, Graphics& g, const Object* skip) {
+// The presentation of an object and of everything above it, as one map of
+// screen points (p -> scale * p + shift) and an opacity.
+struct Look {
+    float scale = 1;
+    float shiftX = 0, shiftY = 0;
+    float alpha = 1;
+    bool identity() const { return scale == 1 && shiftX == 0 && shiftY == 0 && alpha == 1; }
+
+    Look then(const Object& o) const {
+        const Presentation& p = o.presentation;
+        if (p.identity()) return *this;
+        // About the object's own centre on the screen, moved by its offset
+        // (y up in the world, down on the screen).
+        const Vec3 c = o.position();
+        const float px = c.x, py = static_cast<float>(Graphics::kCanvasH) - c.y;
+        const float ownX = px * (1 - p.scale) + p.offset.x, ownY = py * (1 - p.scale) - p.offset.y;
+        return {scale * p.scale, scale * ownX + shiftX, scale * ownY + shiftY, alpha * p.alpha};
+    }
+};
+
+bool coversCanvas(const DrawQuad& q) {
+    return q.angle == 0 && q.w >= static_cast<float>(Graphics::kCanvasW) &&
+           std::fabs(q.h) >= static_cast<float>(Graphics::kCanvasH);
+}
+
+// A graphic that covers the whole canvas (a dialog's blocker, a panel's
+// backdrop) keeps its place under a pop and only takes the opacity.
+DrawQuad presented(DrawQuad q, const Look& look) {
+    if (coversCanvas(q)) return q;
+    q.cx = look.scale * q.cx + look.shiftX;
+    q.cy = look.scale * q.cy + look.shiftY;
+    q.w *= look.scale;
+    q.h *= look.scale;
+    return q;
+}
+
+Color faded(Color c, float alpha) {
+    if (alpha >= 1) return c;
+    return {c.r, c.g, c.b, static_cast<uint8_t>(std::lround(c.a * alpha))};
+}
+
+void drawObject(const Object& o, Graphics& g, const Object* skip, const Look& above) {
     if (!o.activeSelf() || &o == skip) return;
+    const Look look = above.then(o);
+    if (look.alpha <= 0) return;  // nothing of it shows (a dialog's beat)
     if (o.size.x != 0 && o.size.y != 0) {
         DrawQuad q = quadOf(o);
+        const bool plain = look.identity();
+        if (!plain) q = presented(q, look);
         if (const Image* im = o.image(); im && im->drawn) {
             Color tint = (o.button() && o.button()->pressed) ? darker(im->color) : im->color;
+            if (!plain) tint = faded(tint, look.alpha);
             if (im->picture.empty()) g.fillQuad(q, tint);
             else g.drawPicture(im->picture.path, q, tint, im->uvOffset, im->uvScale);
         }
         if (const Text* t = o.text(); t && !t->text.empty()) {
+            const TextStyle* style = &t->style;
+            TextStyle shown;
+            if (!plain) {
+                shown = t->style;
+                shown.size = std::max(1, static_cast<int>(std::lround(shown.size * look.scale)));
+                shown.color = faded(shown.color, look.alpha);
+                style = &shown;
+            }
             // Most labels have no "\r": spare them a copy every frame.
-            if (t->text.find('\r') == std::string::npos) g.drawText(t->text, q, t->style);
-            else g.drawText(normaliseLineBreaks(t->text), q, t->style);
+            if (t->text.find('\r') == std::string::npos) g.drawText(t->text, q, *style);
+            else g.drawText(normaliseLineBreaks(t->text), q, *style);
         }
     }
-    for (auto* c : o.children()) drawObject(*c, g, skip);
+    for (auto* c : o.children()) drawObject(*c, g, skip, look);
+}
+
+// A ring grows a little as it fades.
+void drawTouchRings(const Motion& motion, Graphics& g) {
+    constexpr float kSize = 44, kGrowth = 24;
+    for (const TouchRing& r : motion.rings()) {
+        const float u = std::min(r.age / Motion::kRingSeconds, 1.0f);
+        DrawQuad q;
+        q.cx = r.at.x;
+        q.cy = static_cast<float>(Graphics::kCanvasH) - r.at.y;
+        q.w = q.h = kSize + kGrowth * u;
+        const Color c{255, 255, 255, static_cast<uint8_t>(std::lround(220 * (1 - u)))};
+        g.drawPicture("art/ui/touch_ring", q, c, {0, 0}, {1, 1});
+    }
 }
 
 // Draws nothing: folds every call drawScene makes, with all its arguments,
@@ -118,17 +188,19 @@ private:
 
 }  // namespace
 
-uint64_t sceneSignature(Scene& scene) {
+uint64_t sceneSignature(Scene& scene, const Motion* motion) {
     SignatureGraphics g;
-    drawScene(scene, g);
+    drawScene(scene, g, motion);
     return g.hash;
 }
 
-void drawScene(Scene& scene, Graphics& g) {
+void drawScene(Scene& scene, Graphics& g, const Motion* motion) {
     g.beginFrame({250, 240, 220, 255});
     Object* overlay = scene.overlay();
-    for (auto* r : scene.roots()) drawObject(*r, g, overlay);
-    if (overlay) drawObject(*overlay, g, nullptr);
+    const Look rest;
+    for (auto* r : scene.roots()) drawObject(*r, g, overlay, rest);
+    if (overlay) drawObject(*overlay, g, nullptr, rest);
+    if (motion) drawTouchRings(*motion, g);
     g.endFrame();
 }
 

@@ -6,8 +6,11 @@
 namespace tk {
 class Scene;
 class Graphics;
-void drawScene(Scene& scene, Graphics& g);
+class Motion;
+// With motion, objects are drawn as their presentation says and the touch
+// rings go over everything.
+void drawScene(Scene& scene, Graphics& g, const Motion* motion = nullptr);
 // A fingerprint of everything drawScene would draw now: two equal ones mean
 // the same picture on the screen, so the second need not be drawn.
-uint64_t sceneSignature(Scene& scene);
+uint64_t sceneSignature(Scene& scene, const Motion* motion = nullptr);
 }  // namespace tk

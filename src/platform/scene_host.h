@@ -17,6 +17,8 @@ public:
     virtual void objectLeavingPhysics(Object& o) = 0;
     virtual Audio& audio() = 0;
     virtual void noteSoundStarted(Object& o) = 0;
+    // Shown, with an entrance of its own to play.
+    virtual void objectEntering(Object& o) = 0;
 
 protected:
     ~SceneHost() = default;

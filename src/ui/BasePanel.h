@@ -81,6 +81,11 @@ template <class T> void setShown(const Ref<T>& r, bool on) {
     if (Object* o = r.object()) o->setActive(on);
 }
 
+// What a panel or dialog plays each time it is shown (drawing only).
+template <class T> void entersWith(const Ref<T>& r, Entrance how) {
+    if (Object* o = r.object()) o->entrance = how;
+}
+
 inline void BasePanel::showVideoOr(const char* placement, const Ref<Object>& noVideoDialog) {
     Adverts& ads = engine().adverts();
     if (ads.isReady()) ads.show(placement);

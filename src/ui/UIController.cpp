@@ -16,6 +16,7 @@ void UIController::describe(Fields<UIController>& f) {
         .pub("choseLevelPanel", &UIController::choseLevelPanel)
         .pub("level", &UIController::level)
         .pub("moreGamePanel", &UIController::moreGamePanel)
+        .pub("endingPanel", &UIController::endingPanel)
         .priv("gm", &UIController::gm)
         .priv("choselevel", &UIController::choselevel);
 }
@@ -39,6 +40,8 @@ void UIController::onCreate() {
     engine().setProbe("faultBackKey", [] { return Value::string(BasePanel::backKeyFault()); });
     gm = Ref<gamePanel>(object().getComponent<gamePanel>() ? &object() : nullptr);
     choselevel = Ref<closeLevelPanel>(object().getComponent<closeLevelPanel>() ? &object() : nullptr);
+    for (const Ref<Object>& panel : {menuPanel, GamePanel, producerPanel, choseLevelPanel, moreGamePanel, endingPanel})
+        entersWith(panel, Entrance::fade());
 }
 
 void switchPanel(Ref<Object> UIController::*from, Ref<Object> UIController::*to) {

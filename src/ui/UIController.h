@@ -21,6 +21,7 @@ public:
     Ref<Object> choseLevelPanel;
     Ref<Object> level;
     Ref<Object> moreGamePanel;
+    Ref<Object> endingPanel;  // after the last level
     Ref<gamePanel> gm;
     Ref<closeLevelPanel> choselevel;
 

@@ -1,9 +1,11 @@
 #include "ui/closeLevelPanel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/UIController.h"
 #include "core/gameController.h"
+#include "core/solvedLevels.h"
 #include "ui/gamePanel.h"
 
 namespace tk {
@@ -46,6 +48,8 @@ void closeLevelPanel::onCreate() {
     wire(btnRight, &closeLevelPanel::RightClick);
     wire(btnAdv, &closeLevelPanel::AdvClick);
     wire(btnNoAdvClose, &closeLevelPanel::NoAdvCloseClick);
+    entersWith(samplePlay, Entrance::pop());
+    entersWith(NoAdvObj, Entrance::pop());
 }
 
 void closeLevelPanel::onStart() {
@@ -67,7 +71,14 @@ void closeLevelPanel::onStart() {
 
 void closeLevelPanel::onUpdate() {
     UIController* ui = UIController::instance;
-    if (!ui || !isShown(ui->choseLevelPanel)) return;
+    if (!ui || !isShown(ui->choseLevelPanel)) {
+        wasShown_ = false;
+        return;
+    }
+    if (!wasShown_) {
+        wasShown_ = true;
+        openWhereLeftOff();
+    }
     Back();
     Input& in = engine().input();
     if (in.primaryWentDown()) {
@@ -83,8 +94,40 @@ void closeLevelPanel::onUpdate() {
             if (index <= kPages - 2) ++index;
         }
     }
-    if (Object* p = page.object(); p && index >= 0 && index < static_cast<int>(pagePos.size()))
-        p->setPosition(pagePos[static_cast<size_t>(index)]);
+    placeStrip();
+}
+
+// A page turn is drawn as a slide from where the strip was last put; the
+// strip itself, and what a finger hits, is at its page at once.
+void closeLevelPanel::placeStrip() {
+    Object* p = page.object();
+    if (!p || index < 0 || index >= static_cast<int>(pagePos.size())) return;
+    const Vec3 at = pagePos[static_cast<size_t>(index)];
+    if (placed_ && !(at == placedAt_)) engine().motion().slide(*p, {placedAt_.x - at.x, placedAt_.y - at.y});
+    p->setPosition(at);
+    placed_ = true;
+    placedAt_ = at;
+}
+
+// The panel opens on the page of the first level not yet solved, the strip
+// already there without sliding in. While that level stays the same, the
+// panel reopens on the page it was left on.
+void closeLevelPanel::openWhereLeftOff() {
+    placed_ = false;
+    const int first = firstUnsolved();
+    if (first == openedFor_ || btnLevel.empty()) return;
+    openedFor_ = first;
+    const int perPage = (static_cast<int>(btnLevel.size()) + kPages - 1) / kPages;
+    index = std::min(first / perPage, kPages - 1);
+}
+
+// The last level once all are solved.
+int closeLevelPanel::firstUnsolved() const {
+    const int n = static_cast<int>(btnLevel.size());
+    const SettingsStore& store = engine().store();
+    for (int i = 0; i < n; ++i)
+        if (!solvedLevels::isSolved(store, i)) return i;
+    return n - 1;
 }
 
 // The trial offer and the no-advert dialog stay as they are for the next
@@ -136,6 +179,8 @@ void closeLevelPanel::LevelClick(int i) {
         }
         if (c) c->beginPlay();
     } else {
+        if (i >= 0 && i < static_cast<int>(btnLevel.size()))
+            if (Object* o = btnLevel[static_cast<size_t>(i)].object()) engine().motion().shake(*o);
         setShown(samplePlay, true);
     }
 }

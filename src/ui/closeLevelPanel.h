@@ -49,6 +49,16 @@ public:
     // The button of a 0-based level index shows its open picture (no
     // button there: nothing changes).
     void showOpen(int levelIndex);
+
+private:
+    int firstUnsolved() const;
+    void openWhereLeftOff();
+    void placeStrip();
+
+    bool wasShown_ = false;  // in the frame before
+    int openedFor_ = -1;     // the first unsolved level when last opened
+    bool placed_ = false;    // placedAt_ holds where the strip was put last
+    Vec3 placedAt_;
 };
 
 }  // namespace tk

@@ -85,6 +85,11 @@ void gamePanel::onCreate() {
     wire(btnAddCoinAdv, &gamePanel::AddCoinAdv);
     wire(btnAddCoinClose, &gamePanel::AddCoinClose);
     wire(btnNoAdvClose, &gamePanel::NoAdvCloseClick);
+    // A result waits a beat in which the level's own payoff stays in view.
+    for (const Ref<Object>& result : {winObj, failObj}) entersWith(result, Entrance::pop(kPayoffBeatSeconds));
+    for (const Ref<Object>& d : {PauseObj, passWinObj, promptObj, UnPromptObj, PassLevelObj, unPassLevelObj, AddCoinObj,
+                                 NoAdvObj})
+        entersWith(d, Entrance::pop());
 }
 
 void gamePanel::onUpdate() {
@@ -212,11 +217,13 @@ void gamePanel::winNextLevel() {
     clearHintMark();
     if (!c) return;
     c->isWin = false;
-    // There is no level after the last one: like the end of a trial, the
-    // player goes back to level selection instead of an empty screen.
+    // There is no level after the last one: the story ends there, and the
+    // end of a trial goes back to level selection.
     if (c->isTest || c->level + 1 >= gameController::levelCount()) {
         gameController::currentMode = GameMode::menu;
-        switchPanel(&UIController::GamePanel, &UIController::choseLevelPanel);
+        UIController* ui = UIController::instance;
+        const bool ending = !c->isTest && ui && ui->endingPanel;
+        switchPanel(&UIController::GamePanel, ending ? &UIController::endingPanel : &UIController::choseLevelPanel);
     } else {
         c->beginPlay();
         c->level += 1;

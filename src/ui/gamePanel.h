@@ -12,6 +12,8 @@ class gamePanel : public BasePanel, public GameScreen {
 public:
     static constexpr const char* kName = "gamePanel";
     static void describe(Fields<gamePanel>& f);
+    // How long a win or fail dialog waits, undrawn, before it pops in.
+    static constexpr float kPayoffBeatSeconds = 0.6f;
 
     Ref<Button> btnPassLevel;
     Ref<Button> btnPause;

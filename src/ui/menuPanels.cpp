@@ -2,6 +2,7 @@
 
 #include "ui/UIController.h"
 #include "core/gameController.h"
+#include "core/solvedLevels.h"
 
 namespace tk {
 
@@ -117,6 +118,31 @@ void moreGamePanel::MoreGame4Click() { engine().openUrl(TRICKS_STORE_URL_4); }
 void moreGamePanel::CloseClick() {
     click();
     switchPanel(&UIController::moreGamePanel, &UIController::menuPanel);
+}
+
+// ---- ending ----
+
+void endingPanel::describe(Fields<endingPanel>& f) {
+    f.pub("btnClose", &endingPanel::btnClose).pub("txtSolved", &endingPanel::txtSolved);
+}
+
+void endingPanel::onCreate() { wire(btnClose, &endingPanel::CloseClick); }
+
+void endingPanel::onUpdate() {
+    if (!panelShown(&UIController::endingPanel)) return;
+    Back();
+    if (txtSolved) {
+        const int total = gameController::levelCount();
+        txtSolved->text =
+            "识破套路 " + std::to_string(solvedLevels::count(engine().store(), total)) + "/" + std::to_string(total);
+    }
+}
+
+void endingPanel::Back() { backToMenu(&UIController::endingPanel); }
+
+void endingPanel::CloseClick() {
+    click();
+    switchPanel(&UIController::endingPanel, &UIController::menuPanel);
 }
 
 }  // namespace tk

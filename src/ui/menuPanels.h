@@ -1,5 +1,5 @@
 // The panels around the levels: the start splash, the main menu, the
-// credits and the more-games links.
+// credits, the more-games links and the ending after the last level.
 #pragma once
 #include "ui/BasePanel.h"
 
@@ -68,6 +68,24 @@ public:
     void MoreGame2Click();
     void MoreGame3Click();
     void MoreGame4Click();
+    void CloseClick();
+};
+
+// Closes the story once the last level is won: how many levels the player
+// solved, a thank-you and the team; its button (and the back key) leads
+// to the main menu.
+class endingPanel : public BasePanel {
+public:
+    static constexpr const char* kName = "endingPanel";
+    static void describe(Fields<endingPanel>& f);
+
+    Ref<Button> btnClose;
+    Ref<Text> txtSolved;  // "识破套路 N/28"
+
+    void onCreate() override;
+    void onUpdate() override;
+    void Back() override;
+
     void CloseClick();
 };
 

@@ -7,6 +7,7 @@ namespace tk {
 
 const std::string soundSwitch::MUSIC = "music";
 const std::string soundSwitch::SOUND = "sound";
+const std::string soundSwitch::TOUCH = "touch";
 
 bool soundSwitch::isOn(const SettingsStore& store, const std::string& key) {
     auto it = store.entries().find(key);
@@ -32,7 +33,8 @@ void settingsPanel::describe(Fields<settingsPanel>& f) {
         .pub("settingsObj", &settingsPanel::settingsObj)
         .pub("btnSettingsClose", &settingsPanel::btnSettingsClose)
         .pub("btnMusic", &settingsPanel::btnMusic)
-        .pub("btnSound", &settingsPanel::btnSound);
+        .pub("btnSound", &settingsPanel::btnSound)
+        .pub("btnTouch", &settingsPanel::btnTouch);
 }
 
 void settingsPanel::onCreate() {
@@ -45,11 +47,16 @@ void settingsPanel::onCreate() {
     Audio* audio = &e.audio();
     e.setProbe("musicOn", [audio] { return Value::boolean(audio->groupOn(SoundGroup::music)); });
     e.setProbe("soundOn", [audio] { return Value::boolean(audio->groupOn(SoundGroup::effects)); });
+    e.motion().setTouchRings(soundSwitch::isOn(e.store(), soundSwitch::TOUCH));
+    Motion* motion = &e.motion();
+    e.setProbe("touchRings", [motion] { return Value::boolean(motion->touchRings()); });
 
     wire(btnSettings, &settingsPanel::SettingsClick);
     wire(btnSettingsClose, &settingsPanel::SettingsCloseClick);
     for (auto& b : btnMusic) wire(b, &settingsPanel::MusicClick);
     for (auto& b : btnSound) wire(b, &settingsPanel::SoundClick);
+    wire(btnTouch, &settingsPanel::TouchClick);
+    entersWith(settingsObj, Entrance::pop());
     showSwitches();
 }
 
@@ -87,6 +94,15 @@ void settingsPanel::SoundClick() {
     flip(soundSwitch::SOUND, SoundGroup::effects);
 }
 
+void settingsPanel::TouchClick() {
+    click();
+    Engine& e = engine();
+    const bool on = !e.motion().touchRings();
+    e.motion().setTouchRings(on);
+    e.store().setInt(soundSwitch::TOUCH, on ? 1 : 0);
+    showSwitches();
+}
+
 void settingsPanel::flip(const std::string& key, SoundGroup group) {
     Engine& e = engine();
     const bool on = !e.audio().groupOn(group);
@@ -98,6 +114,7 @@ void settingsPanel::flip(const std::string& key, SoundGroup group) {
 void settingsPanel::showSwitches() {
     showSwitch(btnMusic, engine().audio().groupOn(SoundGroup::music));
     showSwitch(btnSound, engine().audio().groupOn(SoundGroup::effects));
+    showSwitch({btnTouch}, engine().motion().touchRings());
 }
 
 }  // namespace tk

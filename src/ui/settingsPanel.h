@@ -1,6 +1,7 @@
 // The music and sound switches: the settings dialog of the main menu and
-// the same two switches in the pause dialog. They are kept in the store
-// under keys of their own and restored when the game starts.
+// the same two switches in the pause dialog; the dialog also switches the
+// ring drawn where a finger goes down. They are kept in the store under
+// keys of their own and restored when the game starts.
 #pragma once
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class SettingsStore;
 struct soundSwitch {
     static const std::string MUSIC;
     static const std::string SOUND;
+    static const std::string TOUCH;  // the ring under a finger
     static bool isOn(const SettingsStore& store, const std::string& key);
 };
 
@@ -28,6 +30,7 @@ public:
     Ref<Button> btnSettingsClose;
     std::vector<Ref<Button>> btnMusic;  // every music switch (dialog, pause)
     std::vector<Ref<Button>> btnSound;  // every sound-effects switch
+    Ref<Button> btnTouch;               // the touch rings
 
     void onCreate() override;
     void onUpdate() override;
@@ -37,6 +40,7 @@ public:
     void SettingsCloseClick();
     void MusicClick();
     void SoundClick();
+    void TouchClick();
 
 private:
     void flip(const std::string& key, SoundGroup group);

@@ -17,6 +17,7 @@ void addUiComponents(ComponentTable& t) {
         .add<menuPanel>()
         .add<producerPanel>()
         .add<moreGamePanel>()
+        .add<endingPanel>()
         .add<settingsPanel>()
         .add<levelProgress>();
 }
