@@ -114,14 +114,14 @@ void drawObject(const Object& o, Graphics& g, const Object* skip, const Look& ab
 
 // A ring grows a little as it fades.
 void drawTouchRings(const Motion& motion, Graphics& g) {
-    constexpr float kSize = 44, kGrowth = 24;
+    constexpr float kSize = 52, kGrowth = 28;
     for (const TouchRing& r : motion.rings()) {
         const float u = std::min(r.age / Motion::kRingSeconds, 1.0f);
         DrawQuad q;
         q.cx = r.at.x;
         q.cy = static_cast<float>(Graphics::kCanvasH) - r.at.y;
         q.w = q.h = kSize + kGrowth * u;
-        const Color c{255, 255, 255, static_cast<uint8_t>(std::lround(220 * (1 - u)))};
+        const Color c{255, 255, 255, static_cast<uint8_t>(std::lround(235 * (1 - u)))};
         g.drawPicture("art/ui/touch_ring", q, c, {0, 0}, {1, 1});
     }
 }

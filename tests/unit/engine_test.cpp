@@ -1682,6 +1682,169 @@ TEST_F(DrawTest, QuadsFollowRotationScaleAndStripOffsets) {
     EXPECT_LT(g->calls[1].color.r, 200) << "a held button is drawn darker";
 }
 
+// ---- presentation motion ---------------------------------------------------------
+
+class MotionTest : public DrawTest {
+protected:
+    // A dialog as the game builds one: a full-canvas blocker and a card.
+    Object& dialog(Entrance how) {
+        Object& d = drawn->scene().createObject("Dialog");
+        d.setLocalPosition({480, 270, 0});
+        d.setActive(false);
+        Object& blocker = pic("Blocker", {0, 0, 0}, &d);
+        blocker.size = {960, 540};
+        pic("Card", {0, 0, 0}, &d).size = {200, 100};
+        d.entrance = how;
+        return d;
+    }
+    void run(float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) drawn->runFrame(kFrame);
+    }
+    const RecordingGraphics::Call* drawnCall(const std::string& path) {
+        drawn->draw();
+        for (auto& c : g->calls)
+            if (c.arg == path) return &c;
+        return nullptr;
+    }
+};
+
+// The beat and the pop run on the unscaled clock: a paused game still
+// animates its dialogs, and the dialog works from the frame it is shown.
+TEST_F(MotionTest, AResultDialogIsUndrawnDuringItsBeatThenPopsInAndRestsFullyDrawn) {
+    Object& d = dialog(Entrance::pop(0.6f));
+    drawn->time().timeScale = 0;
+    d.setActive(true);
+    EXPECT_TRUE(d.activeInHierarchy());
+    drawn->runFrame(kFrame);
+    EXPECT_EQ(drawnCall("Card"), nullptr) << "the beat: the level's payoff stays in view";
+    EXPECT_EQ(drawnCall("Blocker"), nullptr);
+    run(0.5f);
+    EXPECT_EQ(drawnCall("Card"), nullptr) << "still in the beat at 0.5 s";
+    run(0.2f);  // 0.1 s into the pop
+    const auto* card = drawnCall("Card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_GT(card->color.a, 0);
+    EXPECT_LT(card->color.a, 255) << "fading in";
+    EXPECT_NE(card->q.w, 200.0f) << "scaling in";
+    const auto* blocker = drawnCall("Blocker");
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_EQ(blocker->q.w, 960.0f) << "the blocker keeps covering the canvas";
+    EXPECT_LT(blocker->color.a, 255);
+    run(Motion::kPopSeconds);
+    card = drawnCall("Card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->color.a, 255);
+    EXPECT_EQ(card->q.w, 200.0f);
+    EXPECT_TRUE(d.presentation.identity());
+    EXPECT_TRUE(drawn->drawIfChanged());
+    drawn->runFrame(kFrame);
+    EXPECT_FALSE(drawn->drawIfChanged()) << "at rest a still screen draws nothing";
+    EXPECT_FALSE(drawn->motion().moving());
+}
+
+// Without a beat the pop starts at once; a fade only changes opacity.
+TEST_F(MotionTest, APopWithoutBeatAndAFadeLastTheirOwnTimes) {
+    const struct {
+        const char* what;
+        Entrance how;
+        float seconds;
+        bool scales;
+    } cases[] = {
+        {"pop", Entrance::pop(), Motion::kPopSeconds, true},
+        {"fade", Entrance::fade(), Motion::kFadeSeconds, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object& d = dialog(c.how);
+        d.setActive(true);
+        run(c.seconds / 2);
+        const auto* card = drawnCall("Card");
+        ASSERT_NE(card, nullptr);
+        EXPECT_GT(card->color.a, 0);
+        EXPECT_LT(card->color.a, 255);
+        EXPECT_EQ(card->q.w != 200.0f, c.scales);
+        run(c.seconds / 2 + kFrame);
+        card = drawnCall("Card");
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->color.a, 255);
+        EXPECT_EQ(card->q.w, 200.0f);
+        drawn->scene().destroy(&d);
+        drawn->runFrame(kFrame);
+    }
+}
+
+// A held button shrinks and darkens and stays so; released, it springs
+// back. What a finger hits never moves: the click still lands.
+TEST_F(MotionTest, AHeldButtonIsDrawnSmallerUntilItsReleaseSpringsItBack) {
+    Object& btn = pic("Btn", {400, 100, 0});
+    btn.size = {100, 50};
+    int clicks = 0;
+    btn.addButton().addListener([&] { ++clicks; });
+    drawn->input().pointer({PointerInput::Kind::Down, 0, {400, 100}});
+    run(0.3f);
+    const auto* held = drawnCall("Btn");
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(btn.button()->pressed);
+    EXPECT_NEAR(held->q.w, 100 * Motion::kPressedScale, 1e-3f);
+    EXPECT_LT(held->color.r, 255) << "darker while held";
+    EXPECT_TRUE(drawn->drawIfChanged());
+    drawn->runFrame(kFrame);
+    EXPECT_FALSE(drawn->drawIfChanged()) << "held still, nothing to draw again";
+    drawn->input().pointer({PointerInput::Kind::Up, 0, {400 + 100 * 0.49f, 100}});
+    drawn->runFrame(kFrame);
+    EXPECT_EQ(clicks, 1) << "the edge of the full-size button is still the button";
+    EXPECT_FALSE(btn.button()->pressed);
+    const auto* springing = drawnCall("Btn");
+    ASSERT_NE(springing, nullptr);
+    EXPECT_LT(springing->q.w, 100.0f);
+    EXPECT_EQ(springing->color.r, 255);
+    run(Motion::kReleaseSeconds);
+    const auto* rest = drawnCall("Btn");
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->q.w, 100.0f);
+    EXPECT_TRUE(btn.presentation.identity());
+}
+
+// A shake and a slide move only the picture, and end where they began.
+TEST_F(MotionTest, AShakeAndASlideMoveOnlyThePicture) {
+    Object& strip = pic("Strip", {300, 200, 0});
+    Object& kid = pic("Kid", {10, 0, 0}, &strip);
+    drawn->motion().slide(strip, {-750, 0});
+    drawn->runFrame(kFrame);
+    const auto* k = drawnCall("Kid");
+    ASSERT_NE(k, nullptr);
+    EXPECT_LT(k->q.cx, 310.0f - 600) << "children are drawn where the slide puts their parent";
+    expectNear(kid.position(), {310, 200, 0});
+    run(Motion::kSlideSeconds);
+    EXPECT_EQ(drawnCall("Kid")->q.cx, 310.0f);
+    drawn->motion().shake(kid);
+    run(Motion::kShakeSeconds / 4);
+    EXPECT_NE(drawnCall("Kid")->q.cx, 310.0f);
+    run(Motion::kShakeSeconds);
+    EXPECT_EQ(drawnCall("Kid")->q.cx, 310.0f);
+    EXPECT_FALSE(drawn->motion().moving());
+}
+
+TEST_F(MotionTest, ATouchShowsARingThatFadesInAQuarterSecondUnlessSwitchedOff) {
+    drawn->input().pointer({PointerInput::Kind::Down, 0, {200, 100}});
+    drawn->runFrame(kFrame);
+    const auto* ring = drawnCall("art/ui/touch_ring");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->q.cx, 200.0f);
+    EXPECT_EQ(ring->q.cy, Graphics::kCanvasH - 100.0f);
+    const uint8_t first = ring->color.a;
+    run(Motion::kRingSeconds / 2);
+    ASSERT_NE(drawnCall("art/ui/touch_ring"), nullptr);
+    EXPECT_LT(drawnCall("art/ui/touch_ring")->color.a, first);
+    run(Motion::kRingSeconds / 2);
+    EXPECT_EQ(drawnCall("art/ui/touch_ring"), nullptr);
+    drawn->motion().setTouchRings(false);
+    drawn->input().pointer({PointerInput::Kind::Up, 0, {200, 100}});
+    drawn->input().pointer({PointerInput::Kind::Down, 0, {200, 100}});
+    drawn->runFrame(kFrame);
+    EXPECT_EQ(drawnCall("art/ui/touch_ring"), nullptr);
+}
+
 // ---- animator ------------------------------------------------------------------
 
 TEST_F(EngineTest, ABooleanParameterPicksTheKeyframedClipWhichRestarts) {
