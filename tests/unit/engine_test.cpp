@@ -1654,6 +1654,7 @@ TEST_F(DrawTest, OnlyAChangeOnTheScreenDrawsAgain) {
         {"text", [&] { words.text()->text = "2"; }},
         {"text colour", [&] { words.text()->style.color.r = 1; }},
         {"shown", [&] { hidden.setActive(true); }},
+        {"presented", [&] { a.presentation.alpha = 0.5f; }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
