@@ -3,6 +3,7 @@
 // the state as loaded, and one road from the splash into a level and back.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "core_fixture.h"
 #include "platform/sdl/sdl_driver.h"
@@ -51,7 +52,8 @@ TEST(MainScene, WiredAsTheCodeExpects) {
     UIController& ui = g.ui();
     // As loaded: the registry shown, the five panels hidden, the splash up.
     EXPECT_TRUE(ui.object().activeInHierarchy());
-    for (auto* p : {&ui.menuPanel, &ui.GamePanel, &ui.producerPanel, &ui.choseLevelPanel, &ui.moreGamePanel})
+    for (auto* p : {&ui.menuPanel, &ui.GamePanel, &ui.producerPanel, &ui.choseLevelPanel, &ui.moreGamePanel,
+                    &ui.endingPanel})
         EXPECT_FALSE(Game::shown(*p)) << p->object()->name << " shown at start";
     Component* splash = g.e().scene().firstComponent("startPanel");
     ASSERT_NE(splash, nullptr);
@@ -249,6 +251,71 @@ TEST(MainScene, AStillScreenIsNotDrawnAgainAndTheGameKeepsItsSchedule) {
     // The splash's timer ran its course while its picture stood still.
     EXPECT_GT(every.splashFramesDrawn, 60);
     EXPECT_LT(changed.splashFramesDrawn, every.splashFramesDrawn / 4);
+}
+
+// Draws nothing; keeps the opacity each picture was drawn with in the last frame.
+class PictureAlphas : public Graphics {
+public:
+    std::map<std::string, int> alpha;
+    void beginFrame(Color) override { alpha.clear(); }
+    void endFrame() override {}
+    bool drawPicture(const std::string& path, const DrawQuad&, Color tint, Vec2, Vec2) override {
+        alpha[path] = tint.a;
+        return true;
+    }
+    void fillQuad(const DrawQuad&, Color) override {}
+    void drawText(const std::string&, const DrawQuad&, const TextStyle&) override {}
+    int measureText(const std::string& s, int size) override { return static_cast<int>(s.size()) * size / 2; }
+    bool savePng(const std::string&) override { return false; }
+};
+
+// -1: not drawn at all.
+int drawnAlpha(Game& g, PictureAlphas& pics, const std::string& picture) {
+    g.e().draw();
+    auto it = pics.alpha.find(picture);
+    return it == pics.alpha.end() ? -1 : it->second;
+}
+
+// The win dialog is shown, and works, in the frame of the win; it is drawn
+// only after a beat in which the level's payoff stays in view, then pops
+// in. A paused game still pops its pause dialog in.
+TEST(MainScene, AWinDialogWaitsItsBeatAndAPauseDialogPopsInWhileTimeStandsStill) {
+    if (!haveMainScene()) GTEST_SKIP() << "content/main.json not written yet";
+    LogCapture log;
+    PictureAlphas* pics = nullptr;
+    Game::Options o = realScene();
+    o.graphics = [&pics] {
+        auto g = std::make_unique<PictureAlphas>();
+        pics = g.get();
+        return g;
+    };
+    Game g(o);
+    ASSERT_TRUE(g.loaded);
+    g.playLevel(0);
+    g.frame(30);  // past the level's own fade
+    g.gc().isWin = true;
+    g.frame();
+    ASSERT_TRUE(Game::shown(g.gm().winObj));
+    EXPECT_EQ(drawnAlpha(g, *pics, "art/ui/badge_win"), -1);
+    g.frame(33);  // 0.57 s
+    EXPECT_EQ(drawnAlpha(g, *pics, "art/ui/badge_win"), -1) << "still the beat";
+    g.frame(6);  // 0.1 s into the pop
+    const int popping = drawnAlpha(g, *pics, "art/ui/badge_win");
+    EXPECT_GT(popping, 0);
+    EXPECT_LT(popping, 255);
+    g.frame(15);
+    EXPECT_EQ(drawnAlpha(g, *pics, "art/ui/badge_win"), 255);
+
+    g.gm().winRestart();
+    g.frame(30);
+    g.gm().PauseClick();
+    ASSERT_EQ(g.timeScale(), 0.f);
+    g.frame(6);
+    const int pausing = drawnAlpha(g, *pics, "art/ui/dialog");
+    EXPECT_GT(pausing, 0);
+    EXPECT_LT(pausing, 255);
+    g.frame(12);
+    EXPECT_EQ(drawnAlpha(g, *pics, "art/ui/dialog"), 255);
 }
 
 }  // namespace
