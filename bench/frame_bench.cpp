@@ -1,7 +1,8 @@
 // How long one headless frame of the demonstration scene takes, and how
 // long its template takes to load (parse) and to build (copy); a frame of
-// level 11 while its bird is being tapped fast; and the settings store's
-// save and the scripted dump of it, by the number of keys.
+// level 11 while its bird is being tapped fast; the settings store's save
+// and the scripted dump of it, by the number of keys; and a frame of many
+// small pictures turning.
 #include <benchmark/benchmark.h>
 
 #include "app/component_table.h"
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/graphics.h"
 #include "platform/headless/script.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -144,6 +146,34 @@ void BM_StoreDump(benchmark::State& state) {
     setLogSink(nullptr);
 }
 BENCHMARK(BM_StoreDump)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// state.range(0) pictures 16 pixels wide, each turned a little further
+// every frame, drawn whole by the offscreen software renderer: the cost of
+// a scene that is all movement.
+void BM_TurningPictures(benchmark::State& state) {
+    setLogSink([](const std::string&) {});
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    auto reader = sdl::makeReader();
+    auto g = sdl::makeOffscreenGraphics(reader, TRICKS_CONTENT_DIR, "");
+    const int n = static_cast<int>(state.range(0));
+    float turn = 0;
+    for (auto _ : state) {
+        g->repaintAll();
+        g->beginFrame(Color{250, 245, 230, 255});
+        for (int i = 0; i < n; ++i) {
+            DrawQuad q;
+            q.cx = 8.f + static_cast<float>((i * 17) % 944);
+            q.cy = 8.f + static_cast<float>((i * 29) % 524);
+            q.w = q.h = 16;
+            q.angle = turn + static_cast<float>(i);
+            g->drawPicture("art/level1/gong", q, Color{255, 255, 255, 255}, Vec2{0, 0}, Vec2{1, 1});
+        }
+        g->endFrame();
+        turn += 3.7f;
+    }
+    setLogSink(nullptr);
+}
+BENCHMARK(BM_TurningPictures)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

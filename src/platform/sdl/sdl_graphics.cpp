@@ -649,12 +649,26 @@ private:
                 case Kind::Picture:
                     return texture == o.texture && uvOffset.x == o.uvOffset.x && uvOffset.y == o.uvOffset.y &&
                            uvScale.x == o.uvScale.x && uvScale.y == o.uvScale.y;
-                case Kind::Text:
-                    return style.size == o.style.size && style.align == o.style.align && style.wrap == o.style.wrap &&
-                           style.lineSpacing == o.style.lineSpacing;
+                case Kind::Text: return sameStyle(style, o.style);
                 case Kind::Fill: return true;
             }
             return false;
+        }
+        // Drawn at the same size and angle, wherever it is: a stretched or
+        // turned copy made for the one serves the other.
+        bool settledAs(const DrawCall& o) const {
+            if (kind != o.kind || q.w != o.q.w || q.h != o.q.h || q.angle != o.q.angle || str != o.str) return false;
+            switch (kind) {
+                case Kind::Picture:
+                    return texture == o.texture && uvOffset.x == o.uvOffset.x && uvOffset.y == o.uvOffset.y &&
+                           uvScale.x == o.uvScale.x && uvScale.y == o.uvScale.y;
+                case Kind::Text: return sameColor(color, o.color) && sameStyle(style, o.style);
+                case Kind::Fill: return true;
+            }
+            return false;
+        }
+        static bool sameStyle(const TextStyle& a, const TextStyle& b) {
+            return a.size == b.size && a.align == b.align && a.wrap == b.wrap && a.lineSpacing == b.lineSpacing;
         }
         static bool sameQuad(const DrawQuad& a, const DrawQuad& b) {
             return a.cx == b.cx && a.cy == b.cy && a.w == b.w && a.h == b.h && a.angle == b.angle;
@@ -729,8 +743,10 @@ private:
             SDL_RenderFillRect(renderer_, &canvas);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         }
-        for (size_t i = 0; i < callCount_; ++i) paintCall(calls_[i], false);
+        for (size_t i = 0; i < callCount_; ++i) paintCall(calls_[i], settled(i));
     }
+
+    bool settled(size_t i) const { return i < lastCallCount_ && calls_[i].settledAs(lastCalls_[i]); }
 
     // A draw that differs from the one at its place in the list before
     // damages where it is and where that one was. Each damaged rectangle
@@ -765,7 +781,7 @@ private:
                     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
                 }
                 first = false;
-                paintCall(calls_[i], same_[i] != 0);
+                paintCall(calls_[i], same_[i] != 0 || settled(i));
             }
         }
         SDL_RenderSetClipRect(renderer_, nullptr);

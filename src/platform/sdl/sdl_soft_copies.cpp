@@ -15,10 +15,6 @@ namespace tk::sdl {
 
 namespace {
 
-// A copy is made on the second frame in a row that asks for it: a picture
-// that grows or turns every frame keeps SDL's own path, which is cheaper
-// than a copy that is used once.
-constexpr uint64_t kSteadyFrames = 1;
 // Copies not drawn for this many frames go.
 constexpr uint64_t kIdleFrames = 300;
 constexpr uint64_t kTrimEvery = 30;
@@ -67,8 +63,7 @@ SoftwareCopies::SoftwareCopies(SDL_Renderer* renderer, SDL_Surface* target, SDL_
 }
 
 SoftwareCopies::~SoftwareCopies() {
-    for (auto& [k, c] : copies_)
-        if (c.tex) SDL_DestroyTexture(c.tex);
+    for (auto& [k, c] : copies_) SDL_DestroyTexture(c.tex);
 }
 
 void SoftwareCopies::beginFrame(uint64_t frame) {
@@ -90,8 +85,8 @@ void SoftwareCopies::endFrame() {
     if (frame_ % kTrimEvery != 0) return;
     for (auto it = copies_.begin(); it != copies_.end();) {
         const uint64_t idle = frame_ - it->second.lastUsed;
-        if (idle > (it->second.tex ? kIdleFrames : kSteadyFrames)) {
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+        if (idle > kIdleFrames) {
+            SDL_DestroyTexture(it->second.tex);
             it = copies_.erase(it);
         } else {
             ++it;
@@ -102,7 +97,7 @@ void SoftwareCopies::endFrame() {
 void SoftwareCopies::forget(SDL_Texture* tex) {
     for (auto it = copies_.begin(); it != copies_.end();) {
         if (it->first.tex == tex) {
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            SDL_DestroyTexture(it->second.tex);
             it = copies_.erase(it);
         } else {
             ++it;
@@ -127,15 +122,14 @@ bool SoftwareCopies::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect
                 turned ? static_cast<int>(flip) : 0};
     auto it = copies_.find(k);
     if (it == copies_.end()) {
-        it = copies_.emplace(k, Copy{nullptr, 0, 0, frame_}).first;
-        if (!steady) return false;
+        // A picture that grows or turns every frame keeps SDL's own path,
+        // which is cheaper than a copy that is used once; nothing is kept
+        // for it either, since nothing could be found again.
+        Copy made;
+        if (!steady || !make(k, made)) return false;
+        it = copies_.emplace(k, made).first;
     }
     Copy& c = it->second;
-    if (!c.tex) {
-        const bool again = steady || frame_ - c.lastUsed <= kSteadyFrames;
-        c.lastUsed = frame_;
-        if (!again || !make(k, c)) return false;
-    }
     c.lastUsed = frame_;
     state.applyTo(c.tex);
     int tw = 0, th = 0;

@@ -41,8 +41,8 @@ public:
 
     // Draws as SDL_RenderCopyExF would, with the texture's current blend
     // mode and modulation. Returns false when it drew nothing and the
-    // caller should draw it the usual way. steady: drawn just so in the
-    // frame before, so worth a copy at once.
+    // caller should draw it the usual way. steady: drawn at this size and
+    // angle in the frame before, so worth a copy (none is made otherwise).
     bool copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, double angle, const SDL_FPoint& centre,
               SDL_RendererFlip flip, bool steady = false);
     // A quad of one colour, as SDL_RenderGeometry would fill it (the
@@ -72,7 +72,7 @@ private:
         size_t operator()(const Key& k) const;
     };
     struct Copy {
-        SDL_Texture* tex = nullptr;  // none yet: seen only once so far
+        SDL_Texture* tex = nullptr;
         int ox = 0, oy = 0;          // where the draw's own rectangle lies in it
         uint64_t lastUsed = 0;
     };
