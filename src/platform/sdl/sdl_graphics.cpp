@@ -602,19 +602,25 @@ private:
         return layouts_.emplace(key, std::move(lines)).first->second;
     }
 
-    // Lines are rendered white and tinted when drawn, so one texture serves
-    // every colour. Least recently drawn lines go first.
-    const LineTexture* lineTexture(const std::string& line, int px, TTF_Font* f) {
+    // A line is rendered once in its own colour, at full strength, so that
+    // it is drawn like any see-through picture: with SDL's software
+    // renderer, blended 1:1 by our rows rather than tinted a pixel at a
+    // time. Only a fading text keeps a per-draw alpha. Least recently drawn
+    // lines go first.
+    const LineTexture* lineTexture(const std::string& line, int px, TTF_Font* f, Color color) {
         std::string& key = lineKey_;
         key.clear();
-        key.append(std::to_string(px)).append(1, ':').append(line);
+        key.append(std::to_string(px)).append(1, ':');
+        key.append(std::to_string(color.r << 16 | color.g << 8 | color.b)).append(1, ':').append(line);
         if (auto it = lineIndex_.find(key); it != lineIndex_.end()) {
             lines_.splice(lines_.begin(), lines_, it->second);
             return &*it->second;
         }
-        SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{color.r, color.g, color.b, 255});
         if (!s) return nullptr;
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+        if (copies_->software()) s = inFormat(s, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* tex = copies_->readableTexture(s);
+        if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, s);
         const int w = s->w, h = s->h;
         SDL_FreeSurface(s);
         if (!tex) return nullptr;
@@ -622,6 +628,7 @@ private:
         lines_.push_front({key, tex, w, h});
         lineIndex_.emplace(key, lines_.begin());
         while (lines_.size() > kMaxTextLines) {
+            copies_->forget(lines_.back().tex);
             SDL_DestroyTexture(lines_.back().tex);
             lineIndex_.erase(lines_.back().key);
             lines_.pop_back();
@@ -806,7 +813,7 @@ private:
         switch (c.kind) {
             case DrawCall::Kind::Picture: paintPicture(c, steady); break;
             case DrawCall::Kind::Fill: paintFill(c); break;
-            case DrawCall::Kind::Text: paintText(c); break;
+            case DrawCall::Kind::Text: paintText(c, steady); break;
         }
     }
 
@@ -914,7 +921,7 @@ private:
         const float left = box.cx - w / 2, right = box.cx + w / 2;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].empty()) continue;
-            const LineTexture* lt = lineTexture(lines[i], px, f);
+            const LineTexture* lt = lineTexture(lines[i], px, f, c.color);
             if (!lt) continue;
             const float lw = lt->w / scale_, lh = lt->h / scale_;
             float x = style.align == Align::Left    ? left
@@ -929,11 +936,12 @@ private:
         }
     }
 
-    void paintText(const DrawCall& c) {
+    void paintText(const DrawCall& c, bool steady) {
         forEachLine(c, [&](const LineTexture& lt, const SDL_FRect& dst, const SDL_FPoint& centre) {
-            SDL_SetTextureColorMod(lt.tex, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(lt.tex, c.color.a);
-            SDL_RenderCopyExF(renderer_, lt.tex, nullptr, &dst, c.q.angle, &centre, SDL_FLIP_NONE);
+            const SDL_Rect src{0, 0, lt.w, lt.h};
+            if (!copies_->copy(lt.tex, src, dst, c.q.angle, centre, SDL_FLIP_NONE, steady))
+                SDL_RenderCopyExF(renderer_, lt.tex, &src, &dst, c.q.angle, &centre, SDL_FLIP_NONE);
         });
     }
 
