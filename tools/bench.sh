@@ -10,7 +10,9 @@
 # time a real window under Xvfb (when installed) from exec to its first
 # frame, with OpenGL (Mesa's software rasteriser) and with SDL's software
 # renderer; the memory row is the window's resident set inside level 1
-# with SDL's software renderer (tools/level_memory.sh, with xdotool), in MB.
+# with SDL's software renderer (tools/level_memory.sh, with xdotool), in MB,
+# and the largest in any level while the mouse goes through all 28 levels a
+# second time (one run: it takes three minutes a build).
 # The frame CPU rows give the 99th percentile of the main thread's CPU time
 # per frame in that window over 5 seconds (the median of that over the
 # repetitions): in the main menu, still, and in level 1 while a finger
@@ -49,6 +51,11 @@ for dir in "$@"; do
   if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && [[ "resident memory" =~ $filter ]]; then
     "$here/tools/level_memory.sh" "$dir/tricks" "$reps" > "$out/$k.memory.txt" 2>/dev/null ||
       echo "median: nan" > "$out/$k.memory.txt"
+  fi
+  # A tour takes three minutes; its figure hardly moves from run to run.
+  if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && [[ "resident memory tour" =~ $filter ]]; then
+    "$here/tools/level_memory.sh" "$dir/tricks" 1 tour > "$out/$k.tour.txt" 2>/dev/null ||
+      echo "median: nan" > "$out/$k.tour.txt"
   fi
   # The frame timer is the game's business only through its pipe: the
   # newest build's serves a build that has none of its own.
@@ -103,6 +110,10 @@ for k in range(1, len(dirs) + 1):
     if os.path.exists(p):
         m = re.search(r"median: (\S+)", open(p).read())
         col["resident memory in level 1, window, software (MB)"] = float(m.group(1)) if m else float("nan")
+    p = os.path.join(out, f"{k}.tour.txt")
+    if os.path.exists(p):
+        m = re.search(r"median: (\S+)", open(p).read())
+        col["resident memory, most in a level of a 2nd tour of all 28 (MB)"] = float(m.group(1)) if m else float("nan")
     for renderer in ("opengl", "software"):
         for scene, what in (("menu", "menu, still"), ("level1", "level 1, dragging")):
             p99s = []

@@ -322,7 +322,9 @@ TEST(MainScene, AWinDialogWaitsItsBeatAndAPauseDialogPopsInWhileTimeStandsStill)
 
 // The start reads what its first screen shows and nothing else: the first
 // frame is drawn before anything of a screen not yet shown is read. Each
-// screen's pictures are read when it is first shown, once for the run.
+// screen's pictures are read when it is first shown; a screen left behind
+// lets its pictures go (the budget is about one screen's), so a screen
+// shown again may read them once more, and one never shown again does not.
 TEST(MainScene, TheFirstFrameIsDrawnBeforeAnyOtherScreenIsRead) {
     if (!haveMainScene()) GTEST_SKIP() << "content/main.json not written yet";
     LogCapture log;
@@ -359,6 +361,6 @@ TEST(MainScene, TheFirstFrameIsDrawnBeforeAnyOtherScreenIsRead) {
     g.back();
     for (int i = 0; i < 30; ++i) drawnFrame();
     EXPECT_EQ(reads("art/ui/bg_select.svg"), 1);
-    EXPECT_EQ(reads("art/ui/bg_menu.svg"), 1) << "the menu shown again is not read again";
+    EXPECT_LE(reads("art/ui/bg_menu.svg"), 2) << "the menu shown again is read again at most once";
     EXPECT_EQ(reads("art/ui/bg_start.svg"), 1);
 }

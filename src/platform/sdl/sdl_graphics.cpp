@@ -16,6 +16,10 @@
 #include <unordered_set>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/damage.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
@@ -38,12 +42,15 @@ const char* const kShippedFont = "fonts/tricks.ttf";
 namespace {
 
 // Texture memory kept for pictures, in canvases' worth of pixels at the
-// drawing scale: about the screen shown and the ones a player goes back to
-// from it. Past it the least recently drawn go, to be rasterised again
-// should they be shown again.
-constexpr float kPictureBudgetCanvases = 6;
-// Rendered text lines kept.
+// drawing scale: about the screen shown, so that a level's pictures go
+// soon after the player leaves it. Past it the least recently drawn go, to
+// be rasterised again (or read back from the disk cache) should they be
+// shown again.
+constexpr float kPictureBudgetCanvases = 2;
+// Rendered text lines kept, and the most memory they may hold (a screen's
+// worth of lines is far less).
 constexpr size_t kMaxTextLines = 384;
+constexpr size_t kMaxTextBytes = size_t{2} << 20;
 // Cached line layouts.
 constexpr size_t kMaxLayouts = 512;
 // A picture larger than this in either direction is rasterised smaller and
@@ -56,6 +63,15 @@ constexpr float kMaxRasterCanvases = 4;
 constexpr float kPi = 3.14159265f;
 
 float positiveFraction(float v) { return v - std::floor(v); }
+
+// Rasters let go are handed back to the system at once: glibc would keep
+// the freed pages in the heap for reuse, and the process would stay as
+// large as it ever was.
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 class SdlGraphics : public WindowGraphics {
 public:
@@ -478,12 +494,14 @@ private:
             for (auto& t : pic.textures)
                 if (t.lastUsed != frame_) all.push_back({t.lastUsed, &pic, t.tex});
         std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; });
+        const size_t before = pictureBytes_;
         for (const Entry& e : all) {
             if (pictureBytes_ <= budget * 3 / 4) break;
             auto& v = e.pic->textures;
             auto it = std::find_if(v.begin(), v.end(), [&](const TextureRef& t) { return t.tex == e.tex; });
             dropTexture(v, it);
         }
+        if (before - pictureBytes_ >= kCanvasW * kCanvasH * 4) giveBackFreedMemory();
     }
 
     // One stretch of the visible texture window inside a single repeat of
@@ -518,6 +536,8 @@ private:
         std::string key;
         SDL_Texture* tex;
         int w, h;
+        uint64_t lastUsed;
+        size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     };
 
     int pixelSize(int size) const {
@@ -614,6 +634,7 @@ private:
         key.append(std::to_string(color.r << 16 | color.g << 8 | color.b)).append(1, ':').append(line);
         if (auto it = lineIndex_.find(key); it != lineIndex_.end()) {
             lines_.splice(lines_.begin(), lines_, it->second);
+            it->second->lastUsed = frame_;
             return &*it->second;
         }
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{color.r, color.g, color.b, 255});
@@ -625,9 +646,12 @@ private:
         SDL_FreeSurface(s);
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        lines_.push_front({key, tex, w, h});
+        lines_.push_front({key, tex, w, h, frame_});
         lineIndex_.emplace(key, lines_.begin());
-        while (lines_.size() > kMaxTextLines) {
+        lineBytes_ += lines_.front().bytes();
+        // Lines of this frame stay, however many: the frame draws them.
+        while (lines_.back().lastUsed != frame_ && (lines_.size() > kMaxTextLines || lineBytes_ > kMaxTextBytes)) {
+            lineBytes_ -= lines_.back().bytes();
             copies_->forget(lines_.back().tex);
             SDL_DestroyTexture(lines_.back().tex);
             lineIndex_.erase(lines_.back().key);
@@ -1044,6 +1068,7 @@ private:
     std::unordered_map<int, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::vector<std::string>> layouts_;
     std::list<LineTexture> lines_;
+    size_t lineBytes_ = 0;
     std::string layoutKey_, lineKey_;
     std::vector<Piece> uPieces_, vPieces_;
     std::unordered_map<std::string, std::list<LineTexture>::iterator> lineIndex_;
