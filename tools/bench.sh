@@ -9,7 +9,8 @@
 # repetitions of each (median of them, default 3). The first-present rows
 # time a real window under Xvfb (when installed) from exec to its first
 # frame, with OpenGL (Mesa's software rasteriser) and with SDL's software
-# renderer; the memory row is the window's resident set inside level 1
+# renderer, and a bare SDL2 window's (bench/floor_present, the floor) with
+# the latter, and the game's over the floor's; the memory row is the window's resident set inside level 1
 # with SDL's software renderer (tools/level_memory.sh, with xdotool), in MB,
 # and the largest in any level while the mouse goes through all 28 levels a
 # second time (one run: it takes three minutes a build).
@@ -47,6 +48,15 @@ for dir in "$@"; do
         "$dir/bench/first_present" --runs "$((reps * 2 + 1))" -- "$dir/tricks" --store "$store" \
         > "$out/$k.present.$renderer.txt" 2>/dev/null || echo "median: nan" > "$out/$k.present.$renderer.txt"
     done
+    # The floor: a bare SDL2 window's first frame, the newest build's
+    # program serving a build that has none of its own.
+    floor="$dir/bench/floor_present"
+    [ -x "$floor" ] || floor="${!#}/bench/floor_present"
+    if [ -x "$floor" ]; then
+      xvfb-run -a -s "-screen 0 1280x720x24" env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software \
+        "$dir/bench/first_present" --runs "$((reps * 2 + 1))" -- "$floor" \
+        > "$out/$k.present.floor.txt" 2>/dev/null || echo "median: nan" > "$out/$k.present.floor.txt"
+    fi
   fi
   if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && [[ "resident memory" =~ $filter ]]; then
     "$here/tools/level_memory.sh" "$dir/tricks" "$reps" > "$out/$k.memory.txt" 2>/dev/null ||
@@ -106,6 +116,14 @@ for k in range(1, len(dirs) + 1):
         if os.path.exists(p):
             m = re.search(r"median: (\S+)", open(p).read())
             col[f"first present, window, {renderer} (exec to frame)"] = float(m.group(1)) if m else float("nan")
+    p = os.path.join(out, f"{k}.present.floor.txt")
+    if os.path.exists(p):
+        m = re.search(r"median: (\S+)", open(p).read())
+        floor = float(m.group(1)) if m else float("nan")
+        col["first present, bare SDL2 window (the floor), software"] = floor
+        game = col.get("first present, window, software (exec to frame)")
+        if game is not None and floor > 0:
+            col["first present, software, game / floor (times)"] = game / floor
     p = os.path.join(out, f"{k}.memory.txt")
     if os.path.exists(p):
         m = re.search(r"median: (\S+)", open(p).read())
