@@ -1,10 +1,14 @@
 // The real game, headless, drawn by the offscreen software renderer as a
 // screenshot is: the start to the first drawn frame, one drawn frame of
 // each screen and of every level that exists, one simulated (undrawn) frame
-// of every level, and a level's load from its button to its first frame.
+// of every level, and a level's load from its button to its first frame,
+// with and without the disk cache of rasters.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +28,17 @@ namespace {
 
 const std::string kContent = TRICKS_CONTENT_DIR;
 
-std::unique_ptr<Engine> startGame(bool drawn) {
+// Where the cached rows keep their rasters: this run's own, gone at its end.
+std::string& cacheFolder() {
+    static std::string folder = "/tmp/tricks_bench_rasters_" + std::to_string(::getpid());
+    return folder;
+}
+
+std::unique_ptr<Engine> startGame(bool drawn, bool cached = false) {
     EngineDrivers d;
     d.reader = sdl::makeReader();
     d.contentDir = kContent;
-    if (drawn) d.graphics = sdl::makeOffscreenGraphics(d.reader, d.contentDir, "");
+    if (drawn) d.graphics = sdl::makeOffscreenGraphics(d.reader, d.contentDir, "", cached ? cacheFolder() : "");
     auto e = std::make_unique<Engine>(std::move(d), gameComponents());
     e->adverts().setReady(true);
     e->loadScene("main");
@@ -114,11 +124,17 @@ void BM_LevelFrame(benchmark::State& state, int level) {
 }
 
 // From the level's button to its first drawn frame, in a game that has not
-// shown the level before.
-void BM_LevelLoad(benchmark::State& state, int level) {
+// shown the level before. cached: with the disk cache of rasters that an
+// earlier run of the game filled (every start but a machine's first).
+void BM_LevelLoad(benchmark::State& state, int level, bool cached) {
+    if (cached) {  // the earlier run
+        auto e = startGame(true, true);
+        toSelection(*e, true);
+        openLevel(*e, level, true);
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        auto e = startGame(true);
+        auto e = startGame(true, cached);
         toSelection(*e, true);
         state.ResumeTiming();
         openLevel(*e, level, true);
@@ -145,7 +161,10 @@ void registerAll() {
             ->Arg(0)
             ->Arg(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_LevelLoad/" + n).c_str(), BM_LevelLoad, i)
+        benchmark::RegisterBenchmark(("BM_LevelLoad/" + n).c_str(), BM_LevelLoad, i, false)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark(("BM_LevelLoadCached/" + n).c_str(), BM_LevelLoad, i, true)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     }
@@ -162,6 +181,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(cacheFolder(), ec);
     setLogSink(nullptr);
     return 0;
 }

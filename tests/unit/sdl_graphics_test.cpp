@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -320,6 +321,56 @@ TEST_F(SdlGraphicsTest, APictureIsReadAgainOnlyToBeRasterisedAgain) {
     Shot shot(path);
     ASSERT_TRUE(shot.ok());
     EXPECT_TRUE(near(shot.at(480, 270), {0, 192, 0})) << shot.at(480, 270);
+}
+
+// Pictures read back from the disk cache are the pixels rasterised; a
+// damaged entry or a cache that cannot be written costs a rasterisation
+// and a log line, never a picture.
+TEST_F(SdlGraphicsTest, TheDiskCacheChangesNoPixelAndItsFaultsOnlyCostARasterisation) {
+    namespace fs = std::filesystem;
+    auto frame = [&](const std::string& cacheFolder) {
+        auto gfx = tk::sdl::makeOffscreenGraphics(tk::sdl::makeReader(), dir_, "", cacheFolder);
+        gfx->beginFrame(kWhite);
+        EXPECT_TRUE(gfx->drawPicture("pics/square", {300, 270, 300, 300, 15}, kWhite, kNoOffset, kWhole));
+        EXPECT_TRUE(gfx->drawPicture("pics/strip", {650, 270, 400, 200, 0}, {255, 255, 255, 200}, kNoOffset, kWhole));
+        gfx->endFrame();
+        const std::string path = shotPath("cached");
+        EXPECT_TRUE(gfx->savePng(path));
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto entries = [](const std::string& folder) {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) out.push_back(e.path());
+        return out;
+    };
+    const std::string uncached = frame("");
+    ASSERT_FALSE(uncached.empty());
+    const std::string folder = dir_ + "/rasters";
+
+    EXPECT_EQ(frame(folder), uncached) << "rasterised and kept";
+    ASSERT_EQ(entries(folder).size(), 2u);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& e : entries(folder)) fs::last_write_time(e, old);
+    EXPECT_EQ(frame(folder), uncached) << "read back";
+    for (const auto& e : entries(folder)) EXPECT_GT(fs::last_write_time(e), old) << "not read from the cache: " << e;
+    EXPECT_TRUE(log_.empty()) << log_.front();
+
+    for (const auto& e : entries(folder)) {
+        std::fstream f(e, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        f.put('\x5a');
+    }
+    EXPECT_EQ(frame(folder), uncached) << "damaged entries";
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_NE(log_[0].find("damaged"), std::string::npos) << log_[0];
+    log_.clear();
+
+    write("not_a_folder", "a file");
+    EXPECT_EQ(frame(dir_ + "/not_a_folder/rasters"), uncached) << "a cache that cannot be written";
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("picture cache unavailable"), std::string::npos) << log_[0];
 }
 
 TEST_F(SdlGraphicsTest, BadPicturesFailAndAreLoggedOncePerPath) {

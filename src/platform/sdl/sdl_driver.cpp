@@ -419,6 +419,13 @@ std::string defaultStoreFile() {
     return path;
 }
 
+// Rasterised pictures are kept beside the saves; with no saves, nowhere.
+std::string rasterCacheFolder(const std::string& storeFile) {
+    if (storeFile.empty()) return {};
+    const size_t slash = storeFile.find_last_of('/');
+    return (slash == std::string::npos ? std::string(".") : storeFile.substr(0, slash)) + "/rasters";
+}
+
 // Sleeps until the performance counter reaches the deadline. SDL_Delay
 // works in whole milliseconds; the deadline advancing by exact periods keeps
 // the average rate at 60 even so.
@@ -763,7 +770,9 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     drivers.reader = run->reader;
     if (!opts.android && !kInBrowser)
         run->desktop = std::make_unique<DesktopWindow>(window, DesktopWindow::defaultSettingsFile());
-    std::unique_ptr<WindowGraphics> graphics = makeWindowGraphics(window, run->reader, opts.contentDir, opts.fontPath);
+    const std::string storeFile = opts.storeFile.empty() ? defaultStoreFile() : opts.storeFile;
+    std::unique_ptr<WindowGraphics> graphics =
+        makeWindowGraphics(window, run->reader, opts.contentDir, opts.fontPath, rasterCacheFolder(storeFile));
     run->canvas = graphics.get();
     std::unique_ptr<DeviceAudio> audio = makeAudio(run->reader, opts.contentDir);
     run->sound = audio.get();
@@ -771,7 +780,7 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     drivers.graphics = std::move(graphics);
     drivers.audio = std::move(audio);
     drivers.device = &run->device;
-    drivers.storeFile = opts.storeFile.empty() ? defaultStoreFile() : opts.storeFile;
+    drivers.storeFile = storeFile;
     drivers.screenWidth = Graphics::kCanvasW;
 
     run->engine = make(std::move(drivers));

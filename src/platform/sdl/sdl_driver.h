@@ -30,8 +30,11 @@ std::shared_ptr<FileReader> makeReader();
 
 // Software rendering into an offscreen 960x540 surface (no video driver
 // needed): the same drawing code as the window, for headless screenshots.
+// cacheFolder: where rasterised pictures are kept from run to run; empty
+// (scripted runs): nowhere.
 std::unique_ptr<Graphics> makeOffscreenGraphics(std::shared_ptr<FileReader> reader,
                                                 const std::string& contentDir,
-                                                const std::string& fontPath);
+                                                const std::string& fontPath,
+                                                const std::string& cacheFolder = "");
 
 }  // namespace tk::sdl

@@ -25,6 +25,7 @@
 #include "platform/picture_check.h"
 #include "platform/tasks.h"
 #include "platform/sdl/sdl_driver.h"
+#include "platform/sdl/sdl_raster_cache.h"
 #include "platform/sdl/sdl_soft_copies.h"
 #include "platform/text_layout.h"
 
@@ -78,13 +79,15 @@ public:
     // A window's drawer has its window and, until attach(), no renderer;
     // an offscreen one has its renderer and the surface it draws into.
     SdlGraphics(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* ownedSurface,
-                std::shared_ptr<FileReader> reader, std::string contentDir, std::string fontPath)
+                std::shared_ptr<FileReader> reader, std::string contentDir, std::string fontPath,
+                const std::string& cacheFolder)
         : window_(window),
           surface_(ownedSurface),
           reader_(std::move(reader)),
           contentDir_(std::move(contentDir)),
           fontPath_(fontPath.empty() ? inContent(kShippedFont) : std::move(fontPath)),
-          fallbackFontPath_(fontPath_ == defaultFontPath() ? std::string() : defaultFontPath()) {
+          fallbackFontPath_(fontPath_ == defaultFontPath() ? std::string() : defaultFontPath()),
+          cache_(std::make_shared<RasterCache>(cacheFolder)) {
         ttfReady_ = TTF_Init() == 0;
         if (!ttfReady_) logLine("text cannot be drawn: " + std::string(TTF_GetError()));
         // The PNG loader initialises its library on first use, in shared
@@ -134,7 +137,9 @@ public:
         inFrame_ = false;
         if (!renderer_) return;
         // What the frame before attach() foresaw and this one did not draw.
+        resolvePendingDraws();
         dropPendingRasters();
+        for (const std::string& line : cache_->takeFaults()) logLine(line);
         paintFrame();
         SDL_RenderFlush(renderer_);
         if (!pendingShot_.empty()) {
@@ -170,13 +175,15 @@ public:
             startRaster(resourcePath, *pic, st.w / st.su * scale_, st.h / st.sv * scale_);
             return true;
         }
-        const TextureRef* t = pictureTexture(resourcePath, *pic, st.w / st.su * scale_, st.h / st.sv * scale_);
-        if (!t) return false;
+        // A picture not rasterised at this size yet starts on a thread of
+        // its own, beside the frame's others, and is taken at the frame's end.
+        const TextureRef* t = readyTexture(*pic, st.w / st.su * scale_, st.h / st.sv * scale_);
+        if (!t) startRaster(resourcePath, *pic, st.w / st.su * scale_, st.h / st.sv * scale_);
         DrawCall& c = nextCall(DrawCall::Kind::Picture, q, tint);
         c.str.assign(resourcePath);
         c.uvOffset = uvOffset;
         c.uvScale = uvScale;
-        c.texture = t->id;
+        c.texture = t ? t->id : 0;
         c.bounds = quadBounds(q);
         return true;
     }
@@ -246,6 +253,7 @@ private:
     struct Picture {
         bool svg = false;
         std::string data;          // file bytes, until a texture is made of them
+        uint64_t hash = 0;         // of the file's bytes: the disk cache's key
         int naturalW = 0, naturalH = 0;
         std::vector<TextureRef> textures;
     };
@@ -264,6 +272,7 @@ private:
             return nullptr;
         }
         pic.data = std::move(*file);
+        pic.hash = contentHash(pic.data.data(), pic.data.size());
         int headerW = 0, headerH = 0;
         const std::string fault = pic.svg ? svgFault(pic.data, headerW, headerH) : pngFault(pic.data);
         if (!fault.empty()) {
@@ -299,7 +308,22 @@ private:
     struct Raster {
         SDL_Surface* surface = nullptr;
         std::string error;
+        bool uncached = false;  // only the cache was asked, and had none
     };
+
+    // An SVG at a size is read from the disk cache when kept there, and
+    // kept there once rasterised. Without the file's bytes, only the cache
+    // is asked. Safe on any thread, as the cache is.
+    static Raster rasteriseVia(const std::shared_ptr<RasterCache>& cache, const std::string& data, uint64_t hash,
+                               bool svg, int w, int h) {
+        const bool cached = svg && w > 0 && h > 0 && cache->enabled();
+        if (cached)
+            if (SDL_Surface* s = cache->load(hash, w, h)) return Raster{s, {}, false};
+        if (data.empty()) return Raster{nullptr, {}, true};
+        Raster r = rasterise(data, svg, w, h);
+        if (cached && r.surface) cache->store(hash, r.surface);
+        return r;
+    }
 
     // Touches nothing but its arguments, so that it can run on any thread.
     static Raster rasterise(const std::string& data, bool svg, int w, int h) {
@@ -341,21 +365,27 @@ private:
         return s;
     }
 
-    // A texture of the picture fit for drawing the whole of it at about
-    // wantW x wantH output pixels, reusing any cached one up to twice too
-    // large.
-    const TextureRef* pictureTexture(const std::string& path, Picture& pic, float wantW, float wantH) {
+    // A texture of the picture already made, fit for drawing the whole of
+    // it at about wantW x wantH output pixels: any up to twice too large.
+    TextureRef* readyTexture(Picture& pic, float wantW, float wantH) {
         const TextureSize size = sizeFor(pic, wantW, wantH);
         TextureRef* best = nullptr;
         for (auto& t : pic.textures) {
             if (pic.svg && (t.scale < size.needed * 0.999f || t.scale > size.needed * 2)) continue;
             if (!best || t.scale < best->scale) best = &t;
         }
-        if (best) {
-            best->lastUsed = frame_;
-            return best;
-        }
+        if (best) best->lastUsed = frame_;
+        return best;
+    }
+
+    // A texture of the picture fit for drawing the whole of it at about
+    // wantW x wantH output pixels: one made already, or the raster started
+    // for it, or one read from the disk cache or rasterised now.
+    const TextureRef* pictureTexture(const std::string& path, Picture& pic, float wantW, float wantH) {
+        if (TextureRef* t = readyTexture(pic, wantW, wantH)) return t;
+        const TextureSize size = sizeFor(pic, wantW, wantH);
         std::optional<Raster> ready = takeRaster(path, size.w, size.h);
+        if (ready && ready->uncached) ready.reset();
         if (!ready && pic.data.empty()) {  // read again for another size
             ContentFile bytes = reader_->readFile(inContent(path) + (pic.svg ? ".svg" : ".png"), ContentKind::picture);
             if (!bytes) {
@@ -368,8 +398,9 @@ private:
                 return nullptr;
             }
             pic.data = std::move(*bytes);
+            pic.hash = contentHash(pic.data.data(), pic.data.size());
         }
-        const Raster r = ready ? std::move(*ready) : rasterise(pic.data, pic.svg, size.w, size.h);
+        const Raster r = ready ? std::move(*ready) : rasteriseVia(cache_, pic.data, pic.hash, pic.svg, size.w, size.h);
         if (!r.surface) {
             // Not tried again at every frame: the picture is given up for the run.
             const std::string line = "picture damaged: " + path + " (" + r.error + ")";
@@ -414,13 +445,16 @@ private:
         textures.erase(it);
     }
 
-    // Before attach(): the picture starts rasterising on a thread of its
-    // own at the size the window will want it.
+    // The picture starts rasterising on a thread of its own at the size
+    // the frame wants it (before attach(), the size the window will want).
     void startRaster(const std::string& path, const Picture& pic, float wantW, float wantH) {
+        // A picture whose bytes were let go is read again on this thread
+        // when the cache does not have it.
+        if (pic.data.empty() && !(pic.svg && cache_->enabled())) return;
         const TextureSize size = sizeFor(pic, wantW, wantH);
         for (const PendingRaster& p : pending_)
             if (p.path == path && p.w == size.w && p.h == size.h) return;
-        auto raster = startTask(rasterise, pic.data, pic.svg, size.w, size.h);
+        auto raster = startTask(rasteriseVia, cache_, pic.data, pic.hash, pic.svg, size.w, size.h);
         pending_.push_back({path, size.w, size.h, std::move(raster)});
     }
 
@@ -433,6 +467,19 @@ private:
             return r;
         }
         return std::nullopt;
+    }
+
+    // The frame's pictures that were not ready when drawn get their
+    // textures, from the rasters started for them.
+    void resolvePendingDraws() {
+        for (size_t i = 0; i < callCount_; ++i) {
+            DrawCall& c = calls_[i];
+            if (c.kind != DrawCall::Kind::Picture || c.texture != 0) continue;
+            Picture* pic = picture(c.str);
+            const Stretch st = stretchOf(c.q, c.uvScale);
+            const TextureRef* t = pic ? pictureTexture(c.str, *pic, st.w / st.su * scale_, st.h / st.sv * scale_) : nullptr;
+            if (t) c.texture = t->id;
+        }
     }
 
     void dropPendingRasters() {
@@ -1035,6 +1082,7 @@ private:
     std::string contentDir_;
     std::string fontPath_;
     std::string fallbackFontPath_;  // tried once if the chosen font will not do
+    std::shared_ptr<RasterCache> cache_;  // shared with the rasters under way
 
     float scale_ = 1, lastScale_ = 1;
     uint64_t frame_ = 0;
@@ -1079,13 +1127,15 @@ void setQualityHints() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1"); }
 }  // namespace
 
 std::unique_ptr<WindowGraphics> makeWindowGraphics(SDL_Window* window, std::shared_ptr<FileReader> reader,
-                                                   const std::string& contentDir, const std::string& fontPath) {
+                                                   const std::string& contentDir, const std::string& fontPath,
+                                                   const std::string& cacheFolder) {
     setQualityHints();
-    return std::make_unique<SdlGraphics>(window, nullptr, nullptr, std::move(reader), contentDir, fontPath);
+    return std::make_unique<SdlGraphics>(window, nullptr, nullptr, std::move(reader), contentDir, fontPath,
+                                         cacheFolder);
 }
 
 std::unique_ptr<Graphics> makeOffscreenGraphics(std::shared_ptr<FileReader> reader, const std::string& contentDir,
-                                                const std::string& fontPath) {
+                                                const std::string& fontPath, const std::string& cacheFolder) {
     setQualityHints();
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, Graphics::kCanvasW, Graphics::kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -1099,7 +1149,8 @@ std::unique_ptr<Graphics> makeOffscreenGraphics(std::shared_ptr<FileReader> read
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::make_unique<SdlGraphics>(nullptr, renderer, surface, std::move(reader), contentDir, fontPath);
+    return std::make_unique<SdlGraphics>(nullptr, renderer, surface, std::move(reader), contentDir, fontPath,
+                                         cacheFolder);
 }
 
 }  // namespace tk::sdl

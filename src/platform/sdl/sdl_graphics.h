@@ -26,8 +26,11 @@ public:
     virtual void present() = 0;
 };
 
+// cacheFolder: where rasterised pictures are kept from run to run (beside
+// the saves); empty: nowhere.
 std::unique_ptr<WindowGraphics> makeWindowGraphics(SDL_Window* window, std::shared_ptr<FileReader> reader,
-                                                   const std::string& contentDir, const std::string& fontPath);
+                                                   const std::string& contentDir, const std::string& fontPath,
+                                                   const std::string& cacheFolder = "");
 
 // The font used when a driver is given none.
 std::string defaultFontPath();

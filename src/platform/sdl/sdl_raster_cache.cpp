@@ -1,0 +1,216 @@
+#include "platform/sdl/sdl_raster_cache.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+namespace tk::sdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'K', 'R', 'A', 'S', 'T', '1', '\n'};
+constexpr const char* kSuffix = ".raster";
+// A temporary file this old is what a run that stopped mid-write left.
+constexpr auto kStaleTemp = std::chrono::minutes(2);
+
+struct Header {
+    char magic[8];
+    uint64_t content;
+    uint32_t w, h, format, pitch;
+    uint64_t checksum;
+};
+static_assert(sizeof(Header) == 40, "the header is written as it lies in memory");
+
+constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v;
+    h *= kMul;
+    return h ^ (h >> 29);
+}
+
+// Four lanes, so that a 2 MB raster is checked in a fraction of a
+// millisecond.
+uint64_t hashBytes(const unsigned char* p, size_t n, uint64_t seed) {
+    uint64_t a = seed, b = seed ^ 1, c = seed ^ 2, d = seed ^ 3;
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        a = mix(a, w[0]);
+        b = mix(b, w[1]);
+        c = mix(c, w[2]);
+        d = mix(d, w[3]);
+    }
+    uint64_t h = mix(mix(mix(mix(n, a), b), c), d);
+    for (; i < n; ++i) h = mix(h, p[i]);
+    return h;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+uint64_t contentHash(const void* data, size_t size) {
+    return hashBytes(static_cast<const unsigned char*>(data), size, 0x74726963u);
+}
+
+RasterCache::RasterCache(std::string folder, uint64_t maxBytes, Write write)
+    : folder_(std::move(folder)), maxBytes_(maxBytes), write_(std::move(write)) {
+    if (!write_) write_ = [](const void* data, size_t size, std::FILE* f) { return std::fwrite(data, 1, size, f); };
+}
+
+std::string RasterCache::entryPath(uint64_t content, int w, int h) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d", static_cast<unsigned long long>(content), w, h);
+    return folder_ + "/" + name + kSuffix;
+}
+
+SDL_Surface* RasterCache::load(uint64_t content, int w, int h) {
+    if (!enabled() || w <= 0 || h <= 0) return nullptr;
+    const std::string path = entryPath(content, w, h);
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return nullptr;  // none kept yet
+    Header head{};
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    const bool headerFits = !ec && size == sizeof head + bytes && std::fread(&head, sizeof head, 1, f.get()) == 1 &&
+                            std::memcmp(head.magic, kMagic, sizeof kMagic) == 0 && head.content == content &&
+                            head.w == static_cast<uint32_t>(w) && head.h == static_cast<uint32_t>(h) &&
+                            head.pitch == static_cast<uint32_t>(w) * 4 && SDL_BITSPERPIXEL(head.format) == 32 &&
+                            SDL_BYTESPERPIXEL(head.format) == 4;
+    SDL_Surface* s = headerFits ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, head.format) : nullptr;
+    bool whole = s && s->pitch == w * 4 && std::fread(s->pixels, 1, bytes, f.get()) == bytes &&
+                 hashBytes(static_cast<const unsigned char*>(s->pixels), bytes, content) == head.checksum;
+    f.reset();
+    if (!whole) {
+        if (s) SDL_FreeSurface(s);
+        fs::remove(path, ec);
+        report("picture cache: entry damaged, rasterised again: " + path);
+        return nullptr;
+    }
+    fs::last_write_time(path, fs::file_time_type::clock::now(), ec);  // recently used: kept longest
+    return s;
+}
+
+bool RasterCache::store(uint64_t content, const SDL_Surface* raster) {
+    if (!enabled() || !raster || raster->format->BytesPerPixel != 4 || raster->w <= 0 || raster->h <= 0) return false;
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) {
+        reportWriteFault("picture cache unavailable (" + folder_ + ": " + ec.message() + "); pictures are rasterised every run");
+        return false;
+    }
+    const std::string path = entryPath(content, raster->w, raster->h);
+    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(tempCounter_++);
+    if (!writeEntry(temp, content, raster)) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        reportWriteFault("picture cache unavailable (" + path + ": " + ec.message() + "); pictures are rasterised every run");
+        return false;
+    }
+    keepWithinBounds(sizeof(Header) + static_cast<uint64_t>(raster->w) * static_cast<uint64_t>(raster->h) * 4);
+    return true;
+}
+
+bool RasterCache::writeEntry(const std::string& path, uint64_t content, const SDL_Surface* raster) {
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) {
+        reportWriteFault("picture cache unavailable (" + path + ": " + errnoText() + "); pictures are rasterised every run");
+        return false;
+    }
+    const auto w = static_cast<uint32_t>(raster->w), h = static_cast<uint32_t>(raster->h);
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::string pixels(row * h, '\0');
+    for (uint32_t y = 0; y < h; ++y)
+        std::memcpy(&pixels[y * row], static_cast<const char*>(raster->pixels) + y * static_cast<size_t>(raster->pitch), row);
+    Header head{};
+    std::memcpy(head.magic, kMagic, sizeof kMagic);
+    head.content = content;
+    head.w = w;
+    head.h = h;
+    head.format = raster->format->format;
+    head.pitch = static_cast<uint32_t>(row);
+    head.checksum = hashBytes(reinterpret_cast<const unsigned char*>(pixels.data()), pixels.size(), content);
+    bool ok = write_(&head, sizeof head, f.get()) == sizeof head && write_(pixels.data(), pixels.size(), f.get()) == pixels.size();
+    ok = std::fflush(f.get()) == 0 && ok;
+    const std::string why = errnoText();
+    ok = std::fclose(f.release()) == 0 && ok;
+    if (!ok) reportWriteFault("picture cache unavailable (" + path + ": " + why + "); pictures are rasterised every run");
+    return ok;
+}
+
+// Past the bound, the entries least recently used go until a quarter of
+// it is free; temporary files that a stopped run left go too.
+void RasterCache::keepWithinBounds(uint64_t added) {
+    std::lock_guard<std::mutex> lock(boundsMutex_);
+    knownBytes_ += added;
+    if (sized_ && knownBytes_ <= maxBytes_) return;
+    struct Entry {
+        fs::file_time_type used;
+        uint64_t size;
+        fs::path path;
+    };
+    std::vector<Entry> entries;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    uint64_t total = 0;
+    for (const auto& e : fs::directory_iterator(folder_, ec)) {
+        std::error_code one;
+        const std::string name = e.path().filename().string();
+        const auto used = e.last_write_time(one);
+        const uint64_t size = e.is_regular_file(one) ? e.file_size(one) : 0;
+        if (one) continue;
+        if (name.find(".tmp") != std::string::npos) {
+            if (now - used > kStaleTemp) fs::remove(e.path(), one);
+            continue;
+        }
+        if (name.size() < std::strlen(kSuffix) || name.compare(name.size() - std::strlen(kSuffix), std::string::npos, kSuffix) != 0)
+            continue;
+        entries.push_back({used, size, e.path()});
+        total += size;
+    }
+    sized_ = true;
+    knownBytes_ = total;
+    if (total <= maxBytes_) return;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    for (const Entry& e : entries) {
+        if (knownBytes_ <= maxBytes_ / 4 * 3) break;
+        std::error_code one;
+        if (fs::remove(e.path, one)) knownBytes_ -= e.size;
+    }
+}
+
+void RasterCache::report(const std::string& line) {
+    std::lock_guard<std::mutex> lock(faultsMutex_);
+    faults_.push_back(line);
+}
+
+void RasterCache::reportWriteFault(const std::string& line) {
+    if (!writeFaultReported_.exchange(true)) report(line);
+}
+
+std::vector<std::string> RasterCache::takeFaults() {
+    std::lock_guard<std::mutex> lock(faultsMutex_);
+    return std::exchange(faults_, {});
+}
+
+}  // namespace tk::sdl
