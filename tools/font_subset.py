@@ -72,6 +72,10 @@ def build():
     options.layout_features = ["*"]
     options.name_IDs = ["*"]
     options.notdef_outline = True
+    # Without its hinting the subset is some 10 KB smaller, but FreeType
+    # then draws the glyphs' stems differently at the game's sizes: the
+    # level starts come out at a PSNR of 32.6-35 dB against the hinted font
+    # (tools/level_shots.sh), so the hinting stays.
     options.hinting = True
     font = subset.load_font(SOURCE_FONT, options)
     sub = subset.Subsetter(options)
