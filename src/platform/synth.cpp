@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <set>
 
 namespace tk {
@@ -303,49 +304,61 @@ constexpr int kPluckPartials = 10;
 
 bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// False when cancelled before the note was done.
-bool renderNote(const Note& n, std::size_t index, std::vector<double>& mix, const std::atomic<bool>* cancel) {
-    const double dt = 1.0 / kRate;
-    const std::size_t first = static_cast<std::size_t>(std::llround(n.t * kRate));
-    if (first >= mix.size()) return true;
-    const std::size_t count =
-        std::min(mix.size() - first,
-                 static_cast<std::size_t>(std::ceil((n.dur + n.releaseTime()) * kRate)));
-    const double attack = std::min(std::max(n.attack, kMinAttack), n.dur);
-    const double release = n.releaseTime();
-    const double held = std::exp(-n.decay * std::max(0.0, n.dur - attack));
-
-    double phase = 0;
-    uint32_t noise = 0x9E3779B9u ^ static_cast<uint32_t>(index * 2654435761u);
-    if (noise == 0) noise = 1;
-    Svf svf;
-
-    double pluckAmp[kPluckPartials] = {};
-    double pluckFade[kPluckPartials] = {};
-    double pluckStep[kPluckPartials] = {};
-    if (n.wave == Wave::Pluck) {
-        double sum = 0;
-        for (int k = 0; k < kPluckPartials; ++k) {
-            const int h = k + 1;
-            pluckAmp[k] = std::fabs(std::sin(h * kPi * 0.22)) / (h * std::sqrt(double(h)));
-            sum += pluckAmp[k];
-            pluckFade[k] = 1.0;
-            pluckStep[k] = std::exp(-1.8 * k * dt);
+// One note as it sounds, a stretch of samples at a time: synthesised whole
+// or piece by piece as it plays, the samples are the same to the bit.
+class Voice {
+public:
+    Voice(const Note& n, std::size_t index, std::size_t total) : n_(n) {
+        first_ = static_cast<std::size_t>(std::llround(n.t * kRate));
+        count_ = first_ >= total ? 0
+                                 : std::min(total - first_,
+                                            static_cast<std::size_t>(std::ceil((n.dur + n.releaseTime()) * kRate)));
+        attack_ = std::min(std::max(n.attack, kMinAttack), n.dur);
+        release_ = n.releaseTime();
+        held_ = std::exp(-n.decay * std::max(0.0, n.dur - attack_));
+        noise_ = 0x9E3779B9u ^ static_cast<uint32_t>(index * 2654435761u);
+        if (noise_ == 0) noise_ = 1;
+        if (n.wave == Wave::Pluck) {
+            double sum = 0;
+            for (int k = 0; k < kPluckPartials; ++k) {
+                const int h = k + 1;
+                pluckAmp_[k] = std::fabs(std::sin(h * kPi * 0.22)) / (h * std::sqrt(double(h)));
+                sum += pluckAmp_[k];
+                pluckFade_[k] = 1.0;
+                pluckStep_[k] = std::exp(-1.8 * k * (1.0 / kRate));
+            }
+            for (double& a : pluckAmp_) a /= sum * 0.55;
         }
-        for (double& a : pluckAmp) a /= sum * 0.55;
     }
 
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i % kCancelCheckSamples == 0 && cancelled(cancel)) return false;
-        const double tau = i * dt;
+    std::size_t first() const { return first_; }
+    std::size_t end() const { return first_ + count_; }
+
+    // Adds the note's samples from..to (of the whole sound) into mix, whose
+    // element 0 is sample `from`. Stretches come in order, none skipped.
+    // False when cancelled before the stretch was done.
+    bool addTo(double* mix, std::size_t from, std::size_t to, const std::atomic<bool>* cancel = nullptr) {
+        const std::size_t stop = std::min(to, end());
+        for (std::size_t at = std::max(from, first_ + done_); at < stop; ++at) {
+            if (done_ % kCancelCheckSamples == 0 && cancelled(cancel)) return false;
+            mix[at - from] += next();
+        }
+        return true;
+    }
+
+private:
+    double next() {
+        const Note& n = n_;
+        const double dt = 1.0 / kRate;
+        const double tau = done_++ * dt;
         const double along = std::min(tau / n.glide, 1.0);
 
         double env;
-        if (tau < attack) env = 0.5 - 0.5 * std::cos(kPi * tau / attack);
-        else if (tau < n.dur) env = std::exp(-n.decay * (tau - attack));
+        if (tau < attack_) env = 0.5 - 0.5 * std::cos(kPi * tau / attack_);
+        else if (tau < n.dur) env = std::exp(-n.decay * (tau - attack_));
         else {
-            const double r = std::min((tau - n.dur) / release, 1.0);
-            env = held * (0.5 + 0.5 * std::cos(kPi * r));
+            const double r = std::min((tau - n.dur) / release_, 1.0);
+            env = held_ * (0.5 + 0.5 * std::cos(kPi * r));
         }
 
         double f = n.freq;
@@ -357,31 +370,31 @@ bool renderNote(const Note& n, std::size_t index, std::vector<double>& mix, cons
 
         double s = 0;
         switch (n.wave) {
-        case Wave::Sine: s = std::sin(2 * kPi * phase); break;
+        case Wave::Sine: s = std::sin(2 * kPi * phase_); break;
         case Wave::Triangle: {
-            const double p = phase + 0.25 - std::floor(phase + 0.25);
+            const double p = phase_ + 0.25 - std::floor(phase_ + 0.25);
             s = 2.0 * std::fabs(2.0 * p - 1.0) - 1.0;
             break;
         }
-        case Wave::Saw: s = 2.0 * phase - 1.0 - polyBlep(phase, inc); break;
+        case Wave::Saw: s = 2.0 * phase_ - 1.0 - polyBlep(phase_, inc); break;
         case Wave::Square: {
-            const double half = phase + 0.5 - std::floor(phase + 0.5);
-            s = (phase < 0.5 ? 1.0 : -1.0) + polyBlep(phase, inc) - polyBlep(half, inc);
+            const double half = phase_ + 0.5 - std::floor(phase_ + 0.5);
+            s = (phase_ < 0.5 ? 1.0 : -1.0) + polyBlep(phase_, inc) - polyBlep(half, inc);
             break;
         }
         case Wave::Noise:
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            s = noise / 2147483647.5 - 1.0;
+            noise_ ^= noise_ << 13;
+            noise_ ^= noise_ >> 17;
+            noise_ ^= noise_ << 5;
+            s = noise_ / 2147483647.5 - 1.0;
             break;
         case Wave::Pluck: {
-            const double x = 2 * kPi * phase;
+            const double x = 2 * kPi * phase_;
             const double c = 2.0 * std::cos(x);
             double prev = 0, cur = std::sin(x);
             for (int k = 0; k < kPluckPartials; ++k) {
-                if ((k + 1) * f < 0.45 * kRate) s += pluckAmp[k] * pluckFade[k] * cur;
-                pluckFade[k] *= pluckStep[k];
+                if ((k + 1) * f < 0.45 * kRate) s += pluckAmp_[k] * pluckFade_[k] * cur;
+                pluckFade_[k] *= pluckStep_[k];
                 const double next = c * cur - prev;
                 prev = cur;
                 cur = next;
@@ -389,18 +402,27 @@ bool renderNote(const Note& n, std::size_t index, std::vector<double>& mix, cons
             break;
         }
         }
-        phase += inc;
-        phase -= std::floor(phase);
+        phase_ += inc;
+        phase_ -= std::floor(phase_);
 
         if (n.filter != Filter::None) {
             double fc = n.cutoff;
             if (n.cutoffEnd != n.cutoff) fc = n.cutoff * std::pow(n.cutoffEnd / n.cutoff, along);
-            s = svf.process(s, fc, n.q, n.filter);
+            s = svf_.process(s, fc, n.q, n.filter);
         }
-        mix[first + i] += s * env * n.gain;
+        return s * env * n.gain;
     }
-    return true;
-}
+
+    Note n_;
+    std::size_t first_ = 0, count_ = 0, done_ = 0;
+    double attack_ = 0, release_ = 0, held_ = 0;
+    double phase_ = 0;
+    uint32_t noise_ = 1;
+    Svf svf_;
+    double pluckAmp_[kPluckPartials] = {};
+    double pluckFade_[kPluckPartials] = {};
+    double pluckStep_[kPluckPartials] = {};
+};
 
 // Linear up to the knee, then a tanh shoulder that meets it with the same
 // slope: quiet sounds are untouched and loud overlaps round off instead of
@@ -417,21 +439,28 @@ void putLe(std::string& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
+std::size_t totalSamples(const Patch& p) {
+    double seconds = p.length;
+    if (seconds == 0) {
+        for (const Note& n : p.notes) seconds = std::max(seconds, n.end());
+    }
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(seconds * kRate)));
+}
+
+int16_t toSample(double mixed, double volume) {
+    const double v = softClip(mixed * volume) * 32767.0;
+    return static_cast<int16_t>(std::clamp(std::lround(v), -32767L, 32767L));
+}
+
 }  // namespace
 
 bool synthesise(const std::string& patchJson, PcmSound& out, std::string& error, const std::atomic<bool>* cancel) {
     Patch p;
     if (!parsePatch(patchJson, p, error)) return false;
-
-    double seconds = p.length;
-    if (seconds == 0) {
-        for (const Note& n : p.notes) seconds = std::max(seconds, n.end());
-    }
-    const std::size_t total =
-        std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(seconds * kRate)));
+    const std::size_t total = totalSamples(p);
     std::vector<double> mix(total, 0.0);
     for (std::size_t i = 0; i < p.notes.size(); ++i) {
-        if (!renderNote(p.notes[i], i, mix, cancel)) {
+        if (!Voice(p.notes[i], i, total).addTo(mix.data(), 0, total, cancel)) {
             error = "cancelled";
             return false;
         }
@@ -440,12 +469,55 @@ bool synthesise(const std::string& patchJson, PcmSound& out, std::string& error,
     out.sampleRate = kRate;
     out.channels = 1;
     out.samples.resize(total);
-    for (std::size_t i = 0; i < total; ++i) {
-        const double v = softClip(mix[i] * p.volume) * 32767.0;
-        out.samples[i] = static_cast<int16_t>(std::clamp(std::lround(v), -32767L, 32767L));
-    }
+    for (std::size_t i = 0; i < total; ++i) out.samples[i] = toSample(mix[i], p.volume);
     error.clear();
     return true;
+}
+
+struct PatchStream::State {
+    Patch patch;
+    std::size_t total = 0, at = 0;
+    std::vector<Voice> voices;
+    std::vector<double> mix;
+
+    void restart() {
+        voices.clear();
+        for (std::size_t i = 0; i < patch.notes.size(); ++i) voices.emplace_back(patch.notes[i], i, total);
+        at = 0;
+    }
+};
+
+PatchStream::PatchStream() = default;
+PatchStream::~PatchStream() = default;
+
+std::unique_ptr<PatchStream> PatchStream::open(const std::string& patchJson, std::string& error) {
+    auto state = std::make_unique<State>();
+    if (!parsePatch(patchJson, state->patch, error)) return nullptr;
+    state->total = totalSamples(state->patch);
+    state->restart();
+    std::unique_ptr<PatchStream> stream(new PatchStream);
+    stream->s_ = std::move(state);
+    error.clear();
+    return stream;
+}
+
+int PatchStream::sampleRate() const { return kRate; }
+std::size_t PatchStream::length() const { return s_->total; }
+
+void PatchStream::read(int16_t* out, std::size_t count) {
+    State& s = *s_;
+    while (count > 0) {
+        if (s.at == s.total) s.restart();  // from the top again: the loop
+        const std::size_t n = std::min(count, s.total - s.at);
+        s.mix.assign(n, 0.0);
+        // In the notes' order, as the whole sound adds them up.
+        for (Voice& v : s.voices)
+            if (v.first() < s.at + n && v.end() > s.at) v.addTo(s.mix.data(), s.at, s.at + n);
+        for (std::size_t i = 0; i < n; ++i) out[i] = toSample(s.mix[i], s.patch.volume);
+        s.at += n;
+        out += n;
+        count -= n;
+    }
 }
 
 std::string toWav(const PcmSound& s) {

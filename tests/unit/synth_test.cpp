@@ -324,3 +324,42 @@ TEST(SynthWav, HeaderDescribesTheSamples) {
 }
 
 }  // namespace
+
+// Played a piece at a time, every sound of the game is the sound
+// synthesised whole, to the sample, and a looping one starts again as the
+// whole one would be looped: pieces of every size, some across the loop.
+TEST(SynthContent, ASoundPlayedInPiecesIsTheSoundSynthesisedWhole) {
+    const fs::path dir = fs::path(TRICKS_CONTENT_DIR) / "sounds";
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().stem().string());
+        const std::string patch = readFile(entry.path());
+        tk::PcmSound whole;
+        std::string error;
+        ASSERT_TRUE(tk::synthesise(patch, whole, error)) << error;
+        auto stream = tk::PatchStream::open(patch, error);
+        ASSERT_NE(stream, nullptr) << error;
+        ASSERT_EQ(stream->length(), whole.samples.size());
+        EXPECT_EQ(stream->sampleRate(), whole.sampleRate);
+        const size_t n = whole.samples.size();
+        std::vector<int16_t> played(n * 2 + 777);
+        size_t at = 0, piece = 1;
+        while (at < played.size()) {  // 1, 2, 4 ... 4096, then 1 again
+            const size_t k = std::min(piece, played.size() - at);
+            stream->read(played.data() + at, k);
+            at += k;
+            piece = piece >= 4096 ? 1 : piece * 2 + (at % 3);
+        }
+        for (size_t i = 0; i < played.size(); ++i)
+            if (played[i] != whole.samples[i % n]) {
+                ADD_FAILURE() << "sample " << i << " of " << n << ": " << played[i] << ", whole " << whole.samples[i % n];
+                break;
+            }
+    }
+}
+
+TEST(Synth, AMalformedPatchOpensNoStream) {
+    std::string error;
+    EXPECT_EQ(tk::PatchStream::open("{\"format\": 1, \"notes\": []}", error), nullptr);
+    EXPECT_FALSE(error.empty());
+}

@@ -1,8 +1,9 @@
 // Sounds through SDL_mixer. Our clips are mostly synthesised from small
 // patches, so a sound resource is tried as a patch first, then as a file.
 // A clip is made ready on a thread of its own the first time it is asked
-// for, and starts once it is: the music takes a tenth of a second to
-// synthesise, which no frame should wait for.
+// for, and starts once it is. Looping music from a patch is not
+// synthesised whole: it is synthesised a piece at a time as the device
+// asks for it, so that no 20-second clip is made at start or held.
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
@@ -87,6 +88,7 @@ public:
         cancel_->store(true);
         decoding_.clear();
         if (open_) {
+            stopStreamed();
             Mix_HaltChannel(-1);
             for (auto& [path, chunk] : chunks_)
                 if (chunk) Mix_FreeChunk(chunk);
@@ -102,6 +104,10 @@ public:
     int play(const std::string& resourcePath, bool loop, float volume, SoundGroup group) override {
         if (tried_ && !open_) return -1;
         const int handle = nextHandle();
+        if (group == SoundGroup::music && loop && !chunks_.count(resourcePath)) {
+            playStreamed(handle, resourcePath, volume);
+            return handle;
+        }
         if (auto it = chunks_.find(resourcePath); it != chunks_.end() && open_)
             return it->second ? start(handle, it->second, loop, volume, group) : -1;
         if (!chunks_.count(resourcePath) && !decoding_.count(resourcePath))
@@ -129,6 +135,7 @@ public:
 
     void stop(int handle) override {
         if (handle < 0) return;
+        if (handle == streamed_.handle) stopStreamed();
         waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.handle == handle; }),
                        waiting_.end());
         if (!open_) return;
@@ -139,6 +146,7 @@ public:
 
     void pauseAll(bool paused) override {
         paused_ = paused;
+        streamPaused_ = paused;
         if (!open_) return;
         if (paused)
             Mix_Pause(-1);
@@ -162,6 +170,96 @@ private:
     void applyGroupVolume(SoundGroup group) {
         for (int c = 0; c < kChannels; ++c)
             if (channels_[c].group == group) applyVolume(c);
+        if (group == SoundGroup::music) streamLevel_ = streamed_.volume * musicGain_;
+    }
+
+    // ---------- music played as it is synthesised ----------
+
+    struct Opened {
+        std::unique_ptr<PatchStream> stream;
+        std::string fault;  // the patch's, when it is one
+        bool patch = false;
+    };
+
+    // Runs on a thread of its own.
+    static Opened openStream(std::shared_ptr<FileReader> reader, std::string base, std::string path) {
+        Opened o;
+        ContentFile file = reader->readFile(base + ".json", ContentKind::soundPatch);
+        o.patch = file || !file.refusal.empty();
+        if (!file) {
+            o.fault = file.refusal;
+            return o;
+        }
+        std::string error;
+        o.stream = PatchStream::open(*file, error);
+        if (!o.stream) o.fault = "sound damaged: " + path + " (" + error + ")";
+        return o;
+    }
+
+    void playStreamed(int handle, const std::string& path, float volume) {
+        stopStreamed();
+        streamed_ = {handle, path, std::clamp(volume, 0.f, 1.f)};
+        streamLevel_ = streamed_.volume * musicGain_;
+        opening_ = std::async(std::launch::async, openStream, reader_, inContent(path), path);
+    }
+
+    void stopStreamed() {
+        if (hooked_) {
+            Mix_HookMusic(nullptr, nullptr);  // waits for the device to let go of it
+            hooked_ = false;
+        }
+        if (opening_.valid()) opening_.get();
+        stream_.reset();
+        streamed_ = {};
+    }
+
+    // The device plays samples just as the patch gives them: mono, 16-bit,
+    // at the patch's rate. Otherwise the mixer must convert a whole clip.
+    bool deviceTakesStream(const PatchStream& s) const {
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        return Mix_QuerySpec(&freq, &format, &channels) == 1 && freq == s.sampleRate() && channels == 1 &&
+               format == AUDIO_S16SYS;
+    }
+
+    // Once its patch is read, the music starts; a sound that is no patch,
+    // or a device that wants another format, plays it as a whole clip.
+    void startStreamed() {
+        if (!opening_.valid() || !open_ ||
+            opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        Opened o = opening_.get();
+        if (!o.fault.empty()) {
+            logLine(o.fault);
+            chunks_.emplace(streamed_.path, nullptr);  // logged once, as a clip would be
+            streamed_ = {};
+            return;
+        }
+        if (!o.stream || !deviceTakesStream(*o.stream)) {
+            const Streamed was = streamed_;
+            streamed_ = {};
+            if (!decoding_.count(was.path))
+                decoding_.emplace(was.path, std::async(std::launch::async, decodeClip, reader_, inContent(was.path),
+                                                       was.path, cancel_));
+            waiting_.push_back({was.handle, was.path, true, was.volume, SoundGroup::music});
+            return;
+        }
+        stream_ = std::move(o.stream);
+        Mix_HookMusic(&SdlAudio::fillStreamed, this);
+        hooked_ = true;
+    }
+
+    // On the device's thread: the next samples of the music, at its level.
+    static void fillStreamed(void* self, Uint8* bytes, int len) {
+        auto& a = *static_cast<SdlAudio*>(self);
+        const size_t count = static_cast<size_t>(len) / sizeof(int16_t);
+        if (a.streamPaused_ || !a.stream_) return;  // the mixer gave silence
+        a.streamBuffer_.resize(count);
+        a.stream_->read(a.streamBuffer_.data(), count);
+        const float level = a.streamLevel_;
+        auto* out = reinterpret_cast<int16_t*>(bytes);
+        for (size_t i = 0; i < count; ++i)
+            out[i] = static_cast<int16_t>(std::clamp(std::lround(a.streamBuffer_[i] * level), -32768L, 32767L));
     }
 
     // Bytes the mixer can load, or the log line saying why there are none.
@@ -207,6 +305,7 @@ private:
     // Clips done decoding go into the mixer, and the sounds waiting for them
     // start; with no device, they are let go.
     void startReadyClips() {
+        startStreamed();
         for (auto it = decoding_.begin(); it != decoding_.end();) {
             if (!open_ && !tried_) break;
             if (!taskReady(it->second)) {
@@ -274,6 +373,19 @@ private:
         SoundGroup group;
     };
     std::vector<Waiting> waiting_;  // asked for before their clip was ready
+
+    struct Streamed {
+        int handle = -1;
+        std::string path;
+        float volume = 1;
+    };
+    Streamed streamed_;
+    std::future<Opened> opening_;
+    std::unique_ptr<PatchStream> stream_;  // read by the device's thread while hooked
+    bool hooked_ = false;
+    std::vector<int16_t> streamBuffer_;    // the device's thread's own
+    std::atomic<float> streamLevel_{1};
+    std::atomic<bool> streamPaused_{false};
 };
 
 }  // namespace
