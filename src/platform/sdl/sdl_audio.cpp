@@ -200,7 +200,7 @@ private:
         stopStreamed();
         streamed_ = {handle, path, std::clamp(volume, 0.f, 1.f)};
         streamLevel_ = streamed_.volume * musicGain_;
-        opening_ = std::async(std::launch::async, openStream, reader_, inContent(path), path);
+        opening_ = startTask(openStream, reader_, inContent(path), path);
     }
 
     void stopStreamed() {
@@ -225,9 +225,7 @@ private:
     // Once its patch is read, the music starts; a sound that is no patch,
     // or a device that wants another format, plays it as a whole clip.
     void startStreamed() {
-        if (!opening_.valid() || !open_ ||
-            opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return;
+        if (!opening_.valid() || !open_ || !taskReady(opening_)) return;
         Opened o = opening_.get();
         if (!o.fault.empty()) {
             logLine(o.fault);
@@ -239,8 +237,7 @@ private:
             const Streamed was = streamed_;
             streamed_ = {};
             if (!decoding_.count(was.path))
-                decoding_.emplace(was.path, std::async(std::launch::async, decodeClip, reader_, inContent(was.path),
-                                                       was.path, cancel_));
+                decoding_.emplace(was.path, startTask(decodeClip, reader_, inContent(was.path), was.path, cancel_));
             waiting_.push_back({was.handle, was.path, true, was.volume, SoundGroup::music});
             return;
         }
