@@ -29,7 +29,7 @@ for n in $(seq 1 28); do
     for _ in $(seq 1 $(((n - 1) / 4))); do echo "click @closeLevelPanel.btnRight"; done
     echo "frames 30"
     echo "click @closeLevelPanel.btnLevel[$((n - 1))]"
-    echo "frames 2"
+    echo "wait 1"       # past the curtain's fade into the level
     echo "shot $out/level$n.png"
   } | shoot "level$n"
 done
