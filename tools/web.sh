@@ -71,6 +71,11 @@ if [ ! -f "$prefix/.complete" ]; then
 fi
 
 dir="$here/build-web"
+# CMake keeps the libraries' paths it found: libraries built afresh, into
+# another prefix, need them found again, or the old ones stay linked.
+if [ -f "$dir/CMakeCache.txt" ] && ! grep -qxF "SDL2_DIR:PATH=$prefix/lib/cmake/SDL2" "$dir/CMakeCache.txt"; then
+  rm -f "$dir/CMakeCache.txt"
+fi
 emcmake cmake -S "$here" -B "$dir" -DTRICKS_WERROR=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
 cmake --build "$dir" -j"${TRICKS_WEB_JOBS:-6}"

@@ -34,10 +34,25 @@ dir() { find . -maxdepth 1 -type d -name "$1" | head -1; }
 
 lib "$(dir 'nlohmann-json3-*')" -DJSON_BuildTests=OFF -DJSON_Install=ON
 lib "$(dir 'box2d-*')" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
-lib "$(dir 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+# The game opens no joystick nor haptic device and converts no text
+# encoding but UTF-8, which SDL's own iconv does without libc's tables
+# for the Asian encodings (a tenth of the download).
+lib "$(dir 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SYSTEM_ICONV=OFF
 # Debian's SDL2_ttf comes without its bundled FreeType: FreeType first,
-# with nothing it could take from other libraries.
-lib "$(dir 'freetype-*')" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON \
+# with nothing it could take from other libraries, and with only the
+# modules a TrueType font needs: the drivers of other font formats, their
+# PostScript helpers and the SDF and SVG renderers are never registered,
+# so the linker leaves them out.
+ft=$(dir 'freetype-*')
+cat > "$ft/include/freetype/config/ftmodule.h" <<'EOF'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+EOF
+lib "$ft" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 lib "$(dir 'libsdl2-ttf-*')" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 # The game reads PNG and SVG only; stb decodes PNG without libpng.
@@ -49,7 +64,7 @@ lib "$(dir 'libsdl2-image-*')" -DSDL2IMAGE_VENDORED=ON -DSDL2IMAGE_BACKEND_STB=O
 # The game's sounds are WAV clips it synthesises itself.
 lib "$(dir 'libsdl2-mixer-*')" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
+  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
 
 cd /
 rm -rf "$work"
