@@ -152,7 +152,9 @@ void gameController::loadLevel() {
     isCatch = false;
     Object* holder = GameScreen::current ? GameScreen::current->levelHolder() : nullptr;
     Engine& e = engine();
-    const TemplateDef* def = e.loadTemplate("Level/Level" + std::to_string(level + 1));
+    const LevelRow* row = levelCatalogue().row(level);
+    if (!row || row->templatePath.empty()) logLine("level " + std::to_string(level + 1) + " has no template");
+    const TemplateDef* def = row && !row->templatePath.empty() ? e.loadTemplate(row->templatePath) : nullptr;
     if (!def) {
         levelPre = Ref<Object>();
         return;

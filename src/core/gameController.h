@@ -61,9 +61,9 @@ public:
     static std::string purseFault(const SettingsStore& store);
 
     void playClick() { if (audClick) audClick->play(); }
-    // The level-loading step: a copy of "Level/Level<level+1>" under the
-    // registry's level holder becomes levelPre. Without a template nothing
-    // is created and levelPre stays empty.
+    // The level-loading step: a copy of the template the level's catalogue
+    // row names under the registry's level holder becomes levelPre. Without
+    // a template nothing is created and levelPre stays empty.
     void loadLevel();
     // A play of a level begins: no result of an earlier play is pending,
     // and the loop watches the flags again. Every road into a level passes

@@ -12,13 +12,13 @@ namespace tk {
 
 void closeLevelPanel::describe(Fields<closeLevelPanel>& f) {
     f.pub("btnClose", &closeLevelPanel::btnClose)
-        .pub("btnLevel", &closeLevelPanel::btnLevel)
+        .pubByCode("btnLevel", &closeLevelPanel::btnLevel)
         .pub("btnRight", &closeLevelPanel::btnRight)
         .pub("btnLeft", &closeLevelPanel::btnLeft)
         .pub("samplePlay", &closeLevelPanel::samplePlay)
         .pub("btnAdv", &closeLevelPanel::btnAdv)
         .pub("btnSampleClose", &closeLevelPanel::btnSampleClose)
-        .pub("txtLevelName", &closeLevelPanel::txtLevelName)
+        .pubByCode("txtLevelName", &closeLevelPanel::txtLevelName)
         .pub("index", &closeLevelPanel::index)
         .pub("page", &closeLevelPanel::page)
         .priv("mousePos", &closeLevelPanel::mousePos)
@@ -26,17 +26,55 @@ void closeLevelPanel::describe(Fields<closeLevelPanel>& f) {
         .priv("isClick", &closeLevelPanel::isClick)
         .priv("b", &closeLevelPanel::b)
         .pub("btnNoAdvClose", &closeLevelPanel::btnNoAdvClose)
-        .pub("NoAdvObj", &closeLevelPanel::NoAdvObj);
+        .pub("NoAdvObj", &closeLevelPanel::NoAdvObj)
+        .priv("imgDone", &closeLevelPanel::imgDone);
+}
+
+int closeLevelPanel::pageCount() {
+    return std::max(1, (gameController::levelCount() + kPerPage - 1) / kPerPage);
+}
+
+Vec3 closeLevelPanel::tilePosition(int levelIndex) {
+    const int pageIndex = levelIndex / kPerPage;
+    const float slot = static_cast<float>(levelIndex % kPerPage) - (kPerPage - 1) / 2.0f;
+    return {static_cast<float>(pageIndex * kPageStep) + slot * kTileStep, kTileY, 0};
+}
+
+// One tile a catalogue row, named by its level number as the plays and the
+// store's keys count them (btnLevel1, txtLevelName1, imgDone1).
+void closeLevelPanel::buildTiles() {
+    btnLevel.clear();
+    txtLevelName.clear();
+    imgDone.clear();
+    Object* strip = page.object();
+    const TemplateDef* tile = strip ? engine().loadTemplate(kTileTemplate) : nullptr;
+    if (!tile) return;
+    for (int i = 0; i < gameController::levelCount(); ++i) {
+        Object* o = engine().instantiate(*tile, strip);
+        if (!o) return;
+        const std::string n = std::to_string(i + 1);
+        o->name += n;
+        o->setLocalPosition(tilePosition(i));
+        Object* label = o->findChild("txtLevelName");
+        Object* mark = o->findChild("imgDone");
+        if (label) label->name += n;
+        if (mark) mark->name += n;
+        btnLevel.emplace_back(o);
+        txtLevelName.emplace_back(label);
+        imgDone.emplace_back(mark);
+    }
 }
 
 void closeLevelPanel::onCreate() {
+    buildTiles();
     b.clear();
     isClick = false;
-    pagePos.assign(kPages, Vec3{});
+    const int pages = pageCount();
+    pagePos.assign(static_cast<size_t>(pages), Vec3{});
     mousePos = {0, 0, 0};
     const Vec3 origin = page.object() ? page.object()->position() : Vec3{};
     const float widthRatio = static_cast<float>(engine().screenWidth()) / kReferenceWidth;
-    for (int i = 0; i < kPages; ++i) {
+    for (int i = 0; i < pages; ++i) {
         float s = static_cast<float>(i * kPageStep) * widthRatio;
         pagePos[static_cast<size_t>(i)] = origin - Vec3{1, 0, 0} * s;
     }
@@ -91,7 +129,7 @@ void closeLevelPanel::onUpdate() {
         if (x - mousePos.x >= kSwipe) {
             if (index >= 1) --index;
         } else if (mousePos.x - x >= kSwipe) {
-            if (index <= kPages - 2) ++index;
+            if (index <= pageCount() - 2) ++index;
         }
     }
     placeStrip();
@@ -117,8 +155,7 @@ void closeLevelPanel::openWhereLeftOff() {
     const int first = firstUnsolved();
     if (first == openedFor_ || btnLevel.empty()) return;
     openedFor_ = first;
-    const int perPage = (static_cast<int>(btnLevel.size()) + kPages - 1) / kPages;
-    index = std::min(first / perPage, kPages - 1);
+    index = std::min(first / kPerPage, pageCount() - 1);
 }
 
 // The last level once all are solved.
@@ -153,7 +190,7 @@ void closeLevelPanel::LeftClick() {
 void closeLevelPanel::RightClick() {
     click();
     isClick = false;
-    if (index > kPages - 2) return;
+    if (index > pageCount() - 2) return;
     if (Object* p = page.object()) p->setPosition(p->position() - Vec3{arrowStep(engine().screenWidth()), 0, 0});
     ++index;
 }

@@ -49,10 +49,7 @@ void gamePanel::describe(Fields<gamePanel>& f) {
         .pub("btnPassWN", &gamePanel::btnPassWN)
         .pub("btnAddCoinClose", &gamePanel::btnAddCoinClose)
         .pub("btnAddCoinAdv", &gamePanel::btnAddCoinAdv)
-        .pub("imgLevel7", &gamePanel::imgLevel7)
-        .pub("imgLevel13", &gamePanel::imgLevel13)
-        .pub("imgLevel18", &gamePanel::imgLevel18)
-        .pub("imgLevel20", &gamePanel::imgLevel20);
+        .pub("imgHint", &gamePanel::imgHint);
 }
 
 gamePanel::~gamePanel() {
@@ -153,7 +150,7 @@ void gamePanel::endPlay() {
 }
 
 void gamePanel::hidePictureHints() {
-    for (const Ref<Image>& pic : {imgLevel7, imgLevel13, imgLevel18, imgLevel20}) setShown(pic, false);
+    setShown(imgHint, false);
     setShown(txtPrompt, true);
 }
 

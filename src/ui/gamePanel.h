@@ -54,10 +54,7 @@ public:
     Ref<Button> btnPassWN;
     Ref<Button> btnAddCoinClose;
     Ref<Button> btnAddCoinAdv;
-    Ref<Image> imgLevel7;
-    Ref<Image> imgLevel13;
-    Ref<Image> imgLevel18;
-    Ref<Image> imgLevel20;
+    Ref<Image> imgHint;  // a picture hint, its picture from the level's catalogue row
 
     ~gamePanel() override;
     void onCreate() override;

@@ -51,16 +51,9 @@ void gamePanel::grantReward() {
 }
 
 Ref<Image> gamePanel::pictureHint(int i) const {
-    // The panel's four picture-hint images, by the level number they carry
-    // in their names; the catalogue says which picture each one shows.
-    const struct { int level; Ref<Image> gamePanel::*image; } hints[] = {
-        {7, &gamePanel::imgLevel7}, {13, &gamePanel::imgLevel13},
-        {18, &gamePanel::imgLevel18}, {20, &gamePanel::imgLevel20}};
     const LevelRow* row = levelCatalogue().row(i);
     if (!row || row->hintPicture.empty()) return Ref<Image>();
-    for (auto& h : hints)
-        if (h.level == i + 1) return this->*h.image;
-    return Ref<Image>();
+    return imgHint;
 }
 
 void gamePanel::PromptText(int i) {

@@ -19,7 +19,7 @@ void dim(const Ref<Button>& arrow, bool dimmed) {
 }  // namespace
 
 void levelProgress::describe(Fields<levelProgress>& f) {
-    f.pub("imgDone", &levelProgress::imgDone).pub("imgDot", &levelProgress::imgDot).pub("txtDone", &levelProgress::txtDone);
+    f.pub("imgDot", &levelProgress::imgDot).pub("txtDone", &levelProgress::txtDone);
 }
 
 // The store is read every frame the panel is shown: a win, a skip or a
@@ -27,15 +27,15 @@ void levelProgress::describe(Fields<levelProgress>& f) {
 void levelProgress::onUpdate() {
     UIController* ui = UIController::instance;
     if (!ui || !isShown(ui->choseLevelPanel)) return;
-    showMarks();
     if (closeLevelPanel* sel = ui->choselevel.get()) {
+        showMarks(sel->imgDone);
         showPage(sel->index);
         dim(sel->btnLeft, sel->index <= 0);
-        dim(sel->btnRight, sel->index >= closeLevelPanel::kPages - 1);
+        dim(sel->btnRight, sel->index >= closeLevelPanel::pageCount() - 1);
     }
 }
 
-void levelProgress::showMarks() {
+void levelProgress::showMarks(const std::vector<Ref<Object>>& imgDone) {
     const SettingsStore& store = engine().store();
     for (size_t i = 0; i < imgDone.size(); ++i)
         setShown(imgDone[i], solvedLevels::isSolved(store, static_cast<int>(i)));

@@ -12,14 +12,14 @@ public:
     static constexpr const char* kName = "levelProgress";
     static void describe(Fields<levelProgress>& f);
 
-    std::vector<Ref<Object>> imgDone;  // the mark on tile i, for level i+1
     std::vector<Ref<Image>> imgDot;    // one dot a page
     Ref<Text> txtDone;                 // "已完成 N/28"
 
     void onUpdate() override;
 
 private:
-    void showMarks();
+    // imgDone[i]: the mark on the tile of level i+1.
+    void showMarks(const std::vector<Ref<Object>>& imgDone);
     void showPage(int page);
 };
 

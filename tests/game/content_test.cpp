@@ -12,6 +12,7 @@
 #include "core/levelCatalogue.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "ui/gamePanel.h"
 #include "support/log_capture.h"
 
 namespace fs = std::filesystem;
@@ -232,7 +233,7 @@ TEST(Content, LevelCatalogueMatchesTheGame) {
         EXPECT_FALSE(row.win.empty());
         EXPECT_NE(row.hint.empty(), row.hintPicture.empty());
         if (!row.hintPicture.empty()) {
-            EXPECT_NE(panel->type().field("imgLevel" + n), nullptr) << "no picture-hint image for " << row.hintPicture;
+            EXPECT_TRUE(static_cast<gamePanel*>(panel)->imgHint) << "no picture-hint image for " << row.hintPicture;
         }
         if (row.templatePath.empty()) {
             ++unbuilt;

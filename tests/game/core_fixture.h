@@ -86,32 +86,23 @@ inline int levelCount() { return catalogue().count(); }
 inline int lastLevel() { return levelCount() - 1; }
 
 // The scene: field values name nodes of the same name, as in the real scene.
-inline std::string testScene(int levelButtons = levelCount()) {
+inline std::string testScene() {
     const std::vector<std::string> gmFields = {
         "btnPassLevel", "btnPause", "btnPrompt", "txtCoin", "btnAddCoin", "txtLevel", "promptObj", "UnPromptObj",
         "PassLevelObj", "unPassLevelObj", "PauseObj", "winObj", "failObj", "passWinObj", "AddCoinObj", "NoAdvObj",
         "btnNoAdvClose", "btnPromptClose", "btnPromptCost", "btnPromptOver", "txtPrompt", "btnUnPromptClose",
         "btnUnPromptAdv", "btnPassLevelClose", "btnPassLevelCost", "btnUnPassClose", "btnUnPassAdv",
         "btnPauseChoseLevel", "btnPauseRestart", "btnPauseClose", "btnWinRestart", "btnWinNextLevel", "txtWin",
-        "txtFailed", "btnFailRestart", "btnPassWR", "btnPassWN", "btnAddCoinClose", "btnAddCoinAdv", "imgLevel7",
-        "imgLevel13", "imgLevel18", "imgLevel20"};
+        "txtFailed", "btnFailRestart", "btnPassWR", "btnPassWN", "btnAddCoinClose", "btnAddCoinAdv", "imgHint"};
     std::string gm = R"({"class":"gamePanel")";
     for (auto& f : gmFields) gm += ",\"" + f + "\":\"" + f + "\"";
     gm += "}";
 
-    std::string levelList, nameList;
-    std::vector<std::string> pageKids;
-    for (int i = 0; i < levelButtons; ++i) {
-        std::string b = "Lv" + std::to_string(i), t = "LvName" + std::to_string(i);
-        levelList += (i ? "," : "") + ("\"" + b + "\"");
-        nameList += (i ? "," : "") + ("\"" + t + "\"");
-        pageKids.push_back(node(b, true, {label(t)}, R"(,"position":[)" + std::to_string(i * 40 - 400) +
-                                                         R"(,240],"size":[30,30],"image":{},"button":true)"));
-    }
-    std::string sel = R"({"class":"closeLevelPanel","btnClose":"btnClose","btnLevel":[)" + levelList +
-                      R"(],"btnRight":"btnRight","btnLeft":"btnLeft","samplePlay":"samplePlay","btnAdv":"btnAdv",)"
-                      R"("btnSampleClose":"btnSampleClose","txtLevelName":[)" + nameList +
-                      R"(],"page":"Page","btnNoAdvClose":"btnSelNoAdvClose","NoAdvObj":"SelNoAdv"})";
+    // The level buttons are the panel's own, one a catalogue row.
+    std::string sel = R"({"class":"closeLevelPanel","btnClose":"btnClose",)"
+                      R"("btnRight":"btnRight","btnLeft":"btnLeft","samplePlay":"samplePlay","btnAdv":"btnAdv",)"
+                      R"("btnSampleClose":"btnSampleClose",)"
+                      R"("page":"Page","btnNoAdvClose":"btnSelNoAdvClose","NoAdvObj":"SelNoAdv"})";
     std::string ui = R"({"class":"UIController","menuPanel":"MenuPanel","GamePanel":"GamePanel",)"
                      R"("producerPanel":"ProducerPanel","choseLevelPanel":"ChoseLevelPanel","level":"LevelHolder",)"
                      R"("moreGamePanel":"MoreGamePanel"})";
@@ -122,10 +113,7 @@ inline std::string testScene(int levelButtons = levelCount()) {
         label("txtCoin"), button("btnAddCoin", 0, 240), label("txtLevel"),
         dialog("promptObj", {button("btnPromptClose", 0, 0), button("btnPromptCost", 0, -40),
                              button("btnPromptOver", 0, -80, false), label("txtPrompt"),
-                             R"({"name":"imgLevel7","shown":false,"size":[10,10],"image":{}})",
-                             R"({"name":"imgLevel13","shown":false,"size":[10,10],"image":{}})",
-                             R"({"name":"imgLevel18","shown":false,"size":[10,10],"image":{}})",
-                             R"({"name":"imgLevel20","shown":false,"size":[10,10],"image":{}})"}),
+                             R"({"name":"imgHint","shown":false,"size":[10,10],"image":{}})"}),
         dialog("UnPromptObj", {button("btnUnPromptClose", 0, 0), button("btnUnPromptAdv", 0, -40)}),
         dialog("PassLevelObj", {button("btnPassLevelClose", 0, 0), button("btnPassLevelCost", 0, -40)}),
         dialog("unPassLevelObj", {button("btnUnPassClose", 0, 0), button("btnUnPassAdv", 0, -40)}),
@@ -138,7 +126,7 @@ inline std::string testScene(int levelButtons = levelCount()) {
         dialog("NoAdvObj", {button("btnNoAdvClose", 0, 0)}),
     });
     std::string selNode = node("ChoseLevelPanel", false, {
-        node("Page", true, pageKids),
+        R"({"name":"Page"})",
         button("btnClose", -400, -240), button("btnLeft", -450, 0), button("btnRight", 450, 0),
         dialog("samplePlay", {button("btnAdv", 0, 0), button("btnSampleClose", 0, -40)}),
         dialog("SelNoAdv", {button("btnSelNoAdvClose", 0, 0)}),
@@ -178,7 +166,7 @@ public:
     struct Options {
         std::string storeFile;
         int screenWidth = 960;
-        int levelButtons = levelCount();
+        std::map<std::string, std::string> files;  // served before the scene loads (resource path + ".json")
         std::set<int> levelsWithSound;
         std::map<std::string, std::string> presetStrings;
         std::map<std::string, int> presetInts;
@@ -189,9 +177,10 @@ public:
 
     Game() : Game(Options{}) {}
     explicit Game(const Options& o) {
-        if (!o.realScene) reader->files["main.json"] = testScene(o.levelButtons);
+        if (!o.realScene) reader->files["main.json"] = testScene();
         for (int n = 1; n <= levelCount(); ++n)
             reader->files["Level/Level" + std::to_string(n) + ".json"] = stubLevel(n, o.levelsWithSound.count(n) > 0);
+        for (auto& [path, text] : o.files) reader->files[path] = text;
         EngineDrivers d;
         d.reader = reader;
         d.contentDir = kContent;

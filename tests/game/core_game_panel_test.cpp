@@ -261,11 +261,11 @@ TEST(EndOfAPlay, HidesEveryDialogOfTheOldPlay) {
         g.playLevel(6);  // level 7 has a picture hint
         for (const char* d : dialogs) dialog(g, d)->setActive(true);
         g.gm().PromptText(6);
-        ASSERT_TRUE(Game::shown(g.gm().imgLevel7));
+        ASSERT_TRUE(Game::shown(g.gm().imgHint));
         (g.gm().*e.handler)();
         g.frame();
         for (const char* d : dialogs) EXPECT_FALSE(dialog(g, d)->activeSelf()) << d;
-        EXPECT_FALSE(Game::shown(g.gm().imgLevel7));
+        EXPECT_FALSE(Game::shown(g.gm().imgHint));
         EXPECT_TRUE(Game::shown(g.gm().txtPrompt));
     }
 }
@@ -328,9 +328,9 @@ TEST(Hint, BoughtOnceThenFreeUntilANewPlay) {
 }
 
 TEST(Hint, PictureHintsReplaceTheText) {
-    struct Case { int level; Ref<Image> gamePanel::*picture; };
-    const Case cases[] = {{6, &gamePanel::imgLevel7}, {12, &gamePanel::imgLevel13},
-                          {17, &gamePanel::imgLevel18}, {19, &gamePanel::imgLevel20}};
+    struct Case { int level; const char* picture; };
+    const Case cases[] = {{6, "art/level7/hint"}, {12, "art/level13/hint"},
+                          {17, "art/level18/hint"}, {19, "art/level20/hint"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         Game g;
@@ -338,11 +338,12 @@ TEST(Hint, PictureHintsReplaceTheText) {
         g.gm().PromptClick();
         g.gm().txtPrompt->text = "before";
         g.gm().PromptCost();
-        EXPECT_TRUE(Game::shown(g.gm().*c.picture));
+        EXPECT_TRUE(Game::shown(g.gm().imgHint));
+        EXPECT_EQ(g.gm().imgHint->picture.path, c.picture);
         EXPECT_FALSE(Game::shown(g.gm().txtPrompt));
         EXPECT_EQ(g.gm().txtPrompt->text, "before");
         g.gm().PromptClose();
-        EXPECT_FALSE(Game::shown(g.gm().*c.picture));
+        EXPECT_FALSE(Game::shown(g.gm().imgHint));
         EXPECT_TRUE(Game::shown(g.gm().txtPrompt));
     }
     Game g;
@@ -377,9 +378,9 @@ TEST(Hint, OffersUntilRevealedThenShowsItAgain) {
     p.gm().PromptClick();
     p.gm().PromptCost();
     p.gm().PromptClose();
-    EXPECT_FALSE(Game::shown(p.gm().imgLevel7));
+    EXPECT_FALSE(Game::shown(p.gm().imgHint));
     p.gm().PromptClick();
-    EXPECT_TRUE(Game::shown(p.gm().imgLevel7));
+    EXPECT_TRUE(Game::shown(p.gm().imgHint));
     EXPECT_FALSE(Game::shown(p.gm().txtPrompt));
 }
 

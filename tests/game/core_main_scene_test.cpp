@@ -74,10 +74,7 @@ TEST(MainScene, WiredAsTheCodeExpects) {
         {"btnPromptCost", gm.btnPromptCost.object(), gm.promptObj.object()},
         {"btnPromptOver", gm.btnPromptOver.object(), gm.promptObj.object()},
         {"txtPrompt", gm.txtPrompt.object(), gm.promptObj.object()},
-        {"imgLevel7", gm.imgLevel7.object(), gm.promptObj.object()},
-        {"imgLevel13", gm.imgLevel13.object(), gm.promptObj.object()},
-        {"imgLevel18", gm.imgLevel18.object(), gm.promptObj.object()},
-        {"imgLevel20", gm.imgLevel20.object(), gm.promptObj.object()},
+        {"imgHint", gm.imgHint.object(), gm.promptObj.object()},
         {"btnUnPromptClose", gm.btnUnPromptClose.object(), gm.UnPromptObj.object()},
         {"btnUnPromptAdv", gm.btnUnPromptAdv.object(), gm.UnPromptObj.object()},
         {"btnPassLevelClose", gm.btnPassLevelClose.object(), gm.PassLevelObj.object()},
@@ -118,8 +115,7 @@ TEST(MainScene, WiredAsTheCodeExpects) {
                            &gm.winObj, &gm.failObj, &gm.passWinObj, &gm.AddCoinObj, &gm.NoAdvObj,
                            &g.sel().samplePlay, &g.sel().NoAdvObj})
         EXPECT_FALSE(d->object()->activeSelf()) << d->object()->name << " shown at start";
-    for (auto* r : {&gm.imgLevel7, &gm.imgLevel13, &gm.imgLevel18, &gm.imgLevel20})
-        EXPECT_FALSE(r->object()->activeSelf()) << r->object()->name << " shown at start";
+    EXPECT_FALSE(gm.imgHint.object()->activeSelf()) << "the picture hint shown at start";
     EXPECT_FALSE(gm.btnPromptOver.object()->activeSelf());
 
     ASSERT_EQ(g.sel().btnLevel.size(), 28u);
