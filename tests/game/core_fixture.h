@@ -167,6 +167,7 @@ public:
         std::string storeFile;
         int screenWidth = 960;
         std::map<std::string, std::string> files;  // served before the scene loads (resource path + ".json")
+        const ComponentTable* components = nullptr;  // none: the game's own table
         std::set<int> levelsWithSound;
         std::map<std::string, std::string> presetStrings;
         std::map<std::string, int> presetInts;
@@ -188,7 +189,7 @@ public:
         d.screenWidth = o.screenWidth;
         d.device = o.device;
         if (o.graphics) d.graphics = o.graphics();
-        engine = std::make_unique<Engine>(std::move(d), gameComponents());
+        engine = std::make_unique<Engine>(std::move(d), o.components ? *o.components : gameComponents());
         for (auto& [k, v] : o.presetStrings) engine->store().setString(k, v);
         for (auto& [k, v] : o.presetInts) engine->store().setInt(k, v);
         loaded = engine->loadScene("main");
