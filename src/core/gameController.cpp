@@ -119,11 +119,13 @@ void gameController::onCreate() {
 void gameController::addCoins(int n) {
     // Compared before adding: the sum itself could overflow.
     coin = n >= kMaxCoins - coin ? kMaxCoins : coin + n;
+    saveCoin();
 }
 
 bool gameController::spendCoins(int n) {
     if (n > coin) return false;
     coin -= n;
+    saveCoin();
     return true;
 }
 
@@ -163,13 +165,9 @@ void gameController::loadLevel() {
     if (Object* root = levelPre.object()) e.motion().fadeIn(*root);
 }
 
-// The loop steps before the level in a frame, so a result that a play
-// raises under its result or skip-win dialog is still up when the player
-// starts the next play from it.
-void gameController::beginPlay() {
-    isWin = false;
-    isFail = false;
-    currentMode = GameMode::game;
+void gameController::raiseFail(const std::string& ownText) {
+    isFail = true;
+    ownFailText_ = ownText;
 }
 
 // No component of a new play has had a step before the loop's first look
@@ -190,29 +188,11 @@ void gameController::onUpdate() {
     if (currentMode != GameMode::game) {
         isWin = false;
         isFail = false;
+        ownFailText_.clear();
         return;
     }
-    GameScreen* screen = GameScreen::current;
-    if (isWin) {
-        if (!isTest) unlockNext();
-        if (screen) screen->showWin(level);
-        isWin = false;
-        Object* root = levelPre.object();
-        if (root && root->sound()) root->sound()->play();
-        else if (audWin) audWin->play();
-        currentMode = GameMode::menu;
-    }
-    if (isFail) {
-        isFail = false;
-        if (audFail) audFail->play();
-        if (screen) {
-            // A level that writes its own fail text (level 25) keeps it.
-            const LevelRow* row = levelCatalogue().row(level);
-            const std::string text = Failed(level);
-            screen->showFail(row && row->failSetByLevel ? nullptr : &text);
-        }
-        currentMode = GameMode::menu;
-    }
+    if (isWin) play.win();
+    if (isFail) play.fail();
 }
 
 std::string gameController::Failed(int lvl) { return levelCatalogue().failText(lvl); }

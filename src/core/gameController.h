@@ -3,6 +3,7 @@
 // per-frame turn of a raised flag into the win or fail dialog.
 #pragma once
 #include <string>
+#include "core/levelPlay.h"
 #include "platform/object.h"
 
 namespace tk {
@@ -48,13 +49,20 @@ public:
     static int levelCount();
     void actionForRewardLoadSuccess(const std::string& placeId, const std::string& msg);
 
-    // The purse changes only through these. The purse never holds more than
-    // kMaxCoins: a gain past it stops there.
+    // What coins buy and what a video brings.
+    static constexpr int kHintPrice = 10;
+    static constexpr int kSkipPrice = 15;
+    static constexpr int kVideoCoins = 10;
+
+    // The purse changes only through these, and each change is saved at
+    // once (inside a store batch, with the rest of its action). The purse
+    // never holds more than kMaxCoins: a gain past it stops there.
     static constexpr int kMaxCoins = 999999999;
     void addCoins(int n);
     // Takes n coins when the purse holds them; otherwise takes nothing and
     // says so.
     bool spendCoins(int n);
+    // Saves the purse as it is (the skip dialog does on opening).
     void saveCoin();
     // What is wrong with the purse: below 0, or not what the store holds;
     // "" when sound.
@@ -65,10 +73,11 @@ public:
     // row names under the registry's level holder becomes levelPre. Without
     // a template nothing is created and levelPre stays empty.
     void loadLevel();
-    // A play of a level begins: no result of an earlier play is pending,
-    // and the loop watches the flags again. Every road into a level passes
-    // here (the restarts, the next level, level selection, a trial).
-    void beginPlay();
+    // The play of the current level: every road into a level and out of it.
+    LevelPlay play{*this};
+    // A level's loss with its own text (level 25), shown in place of the
+    // catalogue's when the loop turns the loss into the fail dialog.
+    void raiseFail(const std::string& ownText);
     // Counts a finished level for the progress: unlock of the next level,
     // saved, and its open picture on the level-selection button.
     void unlockNext();
@@ -77,7 +86,10 @@ public:
     const std::string& staleResultFault() const { return staleResult_; }
 
 private:
+    friend class LevelPlay;
     void watchPlayStart();
+
+    std::string ownFailText_;
 
     // The play the loop last looked at, to see a new one begin.
     Ref<Object> watchedRoot_;

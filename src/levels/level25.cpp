@@ -4,8 +4,6 @@
 #include <cmath>
 #include "levels/levels.h"
 #include "platform/log.h"
-#include "ui/UIController.h"
-#include "ui/gamePanel.h"
 
 namespace tk {
 
@@ -26,12 +24,9 @@ void stepToward(Object& walker, const Vec3& target, float step) {
     walker.setPosition(from + unit * std::min(step, d));
 }
 
-// The level writes this fail text itself; the controller leaves it standing.
+// The level says which of its two losses it was.
 void failWith(const char* text) {
-    raiseFail();
-    UIController* ui = UIController::instance;
-    gamePanel* gm = ui ? ui->gm.get() : nullptr;
-    if (gm && gm->txtFailed) gm->txtFailed->text = text;
+    if (controller()) controller()->raiseFail(text);
 }
 }  // namespace
 

@@ -208,13 +208,11 @@ void closeLevelPanel::LevelClick(int i) {
     if (c) c->level = i;
     if (engine().store().getInt(memoryMessage::LEVEL + std::to_string(i)) == 1) {
         if (gm) setShown(gm->btnPassLevel, true);
-        Object* holder = ui ? ui->level.object() : nullptr;
-        if (c && holder && holder->childCount() == 0) c->loadLevel();
+        if (c) c->play.start();
         if (ui) {
             setShown(ui->GamePanel, true);
             setShown(ui->choseLevelPanel, false);
         }
-        if (c) c->beginPlay();
     } else {
         if (i >= 0 && i < static_cast<int>(btnLevel.size()))
             if (Object* o = btnLevel[static_cast<size_t>(i)].object()) engine().motion().shake(*o);

@@ -170,73 +170,52 @@ void gamePanel::PauseCloseClick() {
 
 void gamePanel::RestartClick() {
     click();
-    gameController* c = gc();
-    if (c) c->beginPlay();
     setTimeScale(1);
     endPlay();
     clearHintMark();
-    if (c) c->loadLevel();
+    if (gameController* c = gc()) c->play.restart();
 }
 
 void gamePanel::ChoseLevelClick() {
     click();
-    gameController* c = gc();
-    if (c) {
-        c->isFail = false;
-        c->isWin = false;
-    }
-    gameController::currentMode = GameMode::menu;
+    if (gameController* c = gc()) c->play.leave();
     setTimeScale(1);
     switchPanel(&UIController::GamePanel, &UIController::choseLevelPanel);
     endPlay();
-    if (c) c->isTest = false;
 }
 
 // ---- result dialogs ----
 
 void gamePanel::winRestart() {
     click();
-    gameController* c = gc();
     setTimeScale(1);
     endPlay();
     clearHintMark();
-    if (c) {
-        c->beginPlay();
-        c->loadLevel();
-    }
+    if (gameController* c = gc()) c->play.restart();
 }
 
+// There is no level after the last one: the story ends there, and the end
+// of a trial goes back to level selection.
 void gamePanel::winNextLevel() {
     click();
-    gameController* c = gc();
     setTimeScale(1);
     endPlay();
     clearHintMark();
+    gameController* c = gc();
     if (!c) return;
-    c->isWin = false;
-    // There is no level after the last one: the story ends there, and the
-    // end of a trial goes back to level selection.
-    if (c->isTest || c->level + 1 >= gameController::levelCount()) {
-        gameController::currentMode = GameMode::menu;
-        UIController* ui = UIController::instance;
-        const bool ending = !c->isTest && ui && ui->endingPanel;
-        switchPanel(&UIController::GamePanel, ending ? &UIController::endingPanel : &UIController::choseLevelPanel);
-    } else {
-        c->beginPlay();
-        c->level += 1;
-        c->loadLevel();
-    }
-    c->isTest = false;
+    const bool trial = c->isTest;
+    if (c->play.next()) return;
+    UIController* ui = UIController::instance;
+    const bool ending = !trial && ui && ui->endingPanel;
+    switchPanel(&UIController::GamePanel, ending ? &UIController::endingPanel : &UIController::choseLevelPanel);
 }
 
 void gamePanel::FailRestart() {
     click();
-    gameController* c = gc();
-    if (c) c->beginPlay();
     setTimeScale(1);
     endPlay();
     clearHintMark();
-    if (c) c->loadLevel();
+    if (gameController* c = gc()) c->play.restart();
 }
 
 }  // namespace tk

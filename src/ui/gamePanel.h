@@ -103,10 +103,6 @@ public:
     // The picture hint of a level index, or an empty reference.
     Ref<Image> pictureHint(int i) const;
 
-    static constexpr int kHintPrice = 10;
-    static constexpr int kSkipPrice = 15;
-    static constexpr int kVideoCoins = 10;
-
 private:
     static gameController* gc() { return gameController::instance; }
     void setTimeScale(float s) { engine().time().timeScale = s; }

@@ -25,15 +25,12 @@ void gamePanel::grantReward() {
         PromptText(c->level);
     }
     if (isShown(AddCoinObj)) {
-        c->addCoins(kVideoCoins);
+        c->addCoins(gameController::kVideoCoins);
         setShown(AddCoinObj, false);
-        // Saved at once: a quit right after the video must not lose it.
-        c->saveCoin();
     }
     if (isShown(unPassLevelObj)) {
-        c->addCoins(kVideoCoins);
-        c->saveCoin();
-        if (c->coin >= kSkipPrice) {
+        c->addCoins(gameController::kVideoCoins);
+        if (c->coin >= gameController::kSkipPrice) {
             setShown(unPassLevelObj, false);
             setShown(PassLevelObj, true);
         }
@@ -42,11 +39,9 @@ void gamePanel::grantReward() {
     closeLevelPanel* sel = ui ? ui->choselevel.get() : nullptr;
     if (sel && isShown(sel->samplePlay)) {
         setShown(btnPassLevel, false);
-        c->isTest = true;
         setShown(sel->samplePlay, false);
         switchPanel(&UIController::choseLevelPanel, &UIController::GamePanel);
-        if (Object* holder = levelHolder(); holder && holder->childCount() == 0) c->loadLevel();
-        c->beginPlay();
+        c->play.trial();
     }
 }
 
@@ -76,7 +71,7 @@ void gamePanel::PromptClick() {
     gameController* c = gc();
     // A hint already revealed in this play opens again for free.
     bool revealed = isShown(btnPromptOver);
-    if ((c && c->coin >= kHintPrice) || revealed) {
+    if ((c && c->coin >= gameController::kHintPrice) || revealed) {
         setShown(promptObj, true);
         showHintOrOffer(revealed);
     } else {
@@ -102,14 +97,13 @@ void gamePanel::PromptCost() {
     click();
     gameController* c = gc();
     if (!c) return;
-    if (!c->spendCoins(kHintPrice)) {
+    if (!c->spendCoins(gameController::kHintPrice)) {
         setShown(promptObj, false);
         setShown(UnPromptObj, true);
         return;
     }
     setShown(btnPromptCost, false);
     setShown(btnPromptOver, true);
-    c->saveCoin();
     PromptText(c->level);
 }
 
@@ -143,7 +137,7 @@ void gamePanel::PassLevelClick() {
     setTimeScale(0);
     gameController* c = gc();
     if (!c) return;
-    if (c->coin < kSkipPrice) {
+    if (c->coin < gameController::kSkipPrice) {
         setShown(unPassLevelObj, true);
     } else {
         setShown(PassLevelObj, true);
@@ -156,20 +150,13 @@ void gamePanel::PassLevelClick() {
 void gamePanel::PassLevelCost() {
     click();
     gameController* c = gc();
-    if (c && !c->spendCoins(kSkipPrice)) {
+    if (c && !c->play.skip()) {
         setShown(PassLevelObj, false);
         setShown(unPassLevelObj, true);
         return;
     }
-    {
-        // The price and the unlock it buys are one save.
-        SettingsStore::Batch oneSave(engine().store());
-        if (c) c->saveCoin();
-        if (c) c->unlockNext();
-    }
     setShown(btnPromptOver, false);
     setShown(PassLevelObj, false);
-    gameController::currentMode = GameMode::menu;
     setShown(passWinObj, true);
     setTimeScale(1);
 }

@@ -269,6 +269,47 @@ TEST(WinFailLoop, TurnsFlagsIntoDialogs) {
     }
 }
 
+// Every change of the purse reaches the store at once; a spend it cannot
+// pay changes neither.
+TEST(Purse, EachChangeIsSaved) {
+    Game g;
+    g.toMenu();
+    struct Step { const char* name; std::function<bool(gameController&)> change; int purse; };
+    const Step steps[] = {
+        {"gain", [](gameController& c) { c.addCoins(gameController::kVideoCoins); return true; }, 30},
+        {"spend", [](gameController& c) { return c.spendCoins(gameController::kSkipPrice); }, 15},
+        {"spend past the purse", [](gameController& c) { return !c.spendCoins(16); }, 15},
+        {"gain past the most", [](gameController& c) { c.addCoins(gameController::kMaxCoins); return true; },
+         gameController::kMaxCoins},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        EXPECT_TRUE(s.change(g.gc()));
+        EXPECT_EQ(g.gc().coin, s.purse);
+        EXPECT_EQ(g.store().getInt("coin"), s.purse);
+    }
+}
+
+// A level that says why it was lost hands its text to the controller with
+// the loss; raised under a dialog, the text goes with the dropped loss and
+// never stands in a later play's fail dialog.
+TEST(WinFailLoop, ALevelsOwnFailTextGoesWithItsLoss) {
+    Game g;
+    g.playLevel(9);
+    g.gc().raiseFail("own text");
+    g.frame();
+    EXPECT_TRUE(Game::shown(g.gm().failObj));
+    EXPECT_EQ(g.gm().txtFailed->text, "own text");
+
+    g.gc().raiseFail("raised under the dialog");
+    g.frame();
+    g.gm().FailRestart();
+    g.frame();
+    g.gc().isFail = true;
+    g.frame();
+    EXPECT_EQ(g.gm().txtFailed->text, "不好好学习，在看什么书！");
+}
+
 TEST(WinFailLoop, WinTextOfTheLevelIsShown) {
     Game g;
     g.playLevel(16);
