@@ -22,6 +22,9 @@ public:
     virtual void showWin(int level) = 0;
     // The fail text (left as it is when null), then the fail dialog.
     virtual void showFail(const std::string* text) = 0;
+    // A play begins from level selection or as a trial: no hint revealed
+    // yet, and the skip button there unless it is a trial.
+    virtual void showPlayBegins(bool trial) = 0;
     // A rewarded video has granted its reward: the dialogs shown decide.
     virtual void grantReward() = 0;
 

@@ -26,12 +26,14 @@ void LevelPlay::loadIfHolderEmpty() {
 }
 
 void LevelPlay::start() {
+    if (GameScreen* screen = GameScreen::current) screen->showPlayBegins(false);
     loadIfHolderEmpty();
     begin();
 }
 
 void LevelPlay::trial() {
     c_.isTest = true;
+    if (GameScreen* screen = GameScreen::current) screen->showPlayBegins(true);
     loadIfHolderEmpty();
     begin();
 }

@@ -6,7 +6,6 @@
 #include "ui/UIController.h"
 #include "core/gameController.h"
 #include "core/solvedLevels.h"
-#include "ui/gamePanel.h"
 
 namespace tk {
 
@@ -199,15 +198,9 @@ void closeLevelPanel::LevelClick(int i) {
     click();
     isClick = false;
     UIController* ui = UIController::instance;
-    gamePanel* gm = ui ? ui->gm.get() : nullptr;
-    if (gm) {
-        setShown(gm->btnPromptOver, false);
-        setShown(gm->btnPromptCost, true);
-    }
     gameController* c = gameController::instance;
     if (c) c->level = i;
     if (engine().store().getInt(memoryMessage::LEVEL + std::to_string(i)) == 1) {
-        if (gm) setShown(gm->btnPassLevel, true);
         if (c) c->play.start();
         if (ui) {
             setShown(ui->GamePanel, true);

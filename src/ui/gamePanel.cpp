@@ -132,6 +132,11 @@ void gamePanel::showFail(const std::string* text) {
     setShown(failObj, true);
 }
 
+void gamePanel::showPlayBegins(bool trial) {
+    clearHintMark();
+    setShown(btnPassLevel, !trial);
+}
+
 void gamePanel::clearHintMark() {
     setShown(btnPromptOver, false);
     setShown(btnPromptCost, true);

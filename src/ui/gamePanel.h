@@ -66,6 +66,7 @@ public:
     void showLevelOpen(int levelIndex) override;
     void showWin(int level) override;
     void showFail(const std::string* text) override;
+    void showPlayBegins(bool trial) override;
     void grantReward() override;
 
     void WinText(int i);

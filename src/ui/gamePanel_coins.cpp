@@ -38,7 +38,6 @@ void gamePanel::grantReward() {
     UIController* ui = UIController::instance;
     closeLevelPanel* sel = ui ? ui->choselevel.get() : nullptr;
     if (sel && isShown(sel->samplePlay)) {
-        setShown(btnPassLevel, false);
         setShown(sel->samplePlay, false);
         switchPanel(&UIController::choseLevelPanel, &UIController::GamePanel);
         c->play.trial();
