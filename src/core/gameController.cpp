@@ -3,7 +3,8 @@
 #include "core/gameScreen.h"
 #include "core/levelCatalogue.h"
 #include "core/solvedLevels.h"
-#include "platform/engine.h"
+#include "platform/game_services.h"
+#include "platform/scene.h"
 #include "platform/log.h"
 #include "platform/store.h"
 
@@ -66,7 +67,7 @@ gameController::~gameController() {
 }
 
 void gameController::onCreate() {
-    Engine& e = engine();
+    GameServices& e = engine();
     isTest = false;
     e.keepAwake(true);
     currentMode = GameMode::menu;
@@ -153,7 +154,7 @@ void gameController::loadLevel() {
     // every target of the new level waiting for a release.
     isCatch = false;
     Object* holder = GameScreen::current ? GameScreen::current->levelHolder() : nullptr;
-    Engine& e = engine();
+    GameServices& e = engine();
     const LevelRow* row = levelCatalogue().row(level);
     if (!row || row->templatePath.empty()) logLine("level " + std::to_string(level + 1) + " has no template");
     const TemplateDef* def = row && !row->templatePath.empty() ? e.loadTemplate(row->templatePath) : nullptr;

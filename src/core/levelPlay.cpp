@@ -3,7 +3,8 @@
 #include "core/gameController.h"
 #include "core/gameScreen.h"
 #include "core/levelCatalogue.h"
-#include "platform/engine.h"
+#include "platform/game_services.h"
+#include "platform/scene.h"
 #include "platform/store.h"
 
 namespace tk {

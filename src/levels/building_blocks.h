@@ -8,7 +8,8 @@
 #pragma once
 #include <vector>
 #include "core/gameController.h"
-#include "platform/engine.h"
+#include "platform/game_services.h"
+#include "platform/scene.h"
 
 namespace tk {
 
@@ -54,9 +55,9 @@ inline bool resultRaised() { return controller() && (controller()->isWin || cont
 // lost.
 constexpr float kTunedFrameRate = 60;
 // (A frame time of exactly 1/60 s, as headless play has, scales by exactly 1.)
-inline float tunedFrames(Engine& e) { return e.time().deltaTime * kTunedFrameRate; }
-inline float tunedStep(Engine& e, float perTunedFrame) { return perTunedFrame * tunedFrames(e); }
-inline Vec3 tunedStep(Engine& e, Vec3 perTunedFrame) { return perTunedFrame * tunedFrames(e); }
+inline float tunedFrames(GameServices& e) { return e.time().deltaTime * kTunedFrameRate; }
+inline float tunedStep(GameServices& e, float perTunedFrame) { return perTunedFrame * tunedFrames(e); }
+inline Vec3 tunedStep(GameServices& e, Vec3 perTunedFrame) { return perTunedFrame * tunedFrames(e); }
 
 // Writes a number to the debug log as a stream prints a float (six
 // significant digits), without building a stream every frame.

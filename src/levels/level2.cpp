@@ -29,7 +29,7 @@ void level2::onPointerDown(const PointerEvent&) {
     gameController* gc = controller();
     isMoved = true;
     gc->isCatch = true;
-    Engine& e = engine();
+    GameServices& e = engine();
     if (const TemplateDef* def = e.loadTemplate(kCoinTemplate))
         Coin = Ref<Object>(e.instantiate(*def, gc->levelPre.object(), object().position(), object().eulerAngles()));
 }

@@ -13,7 +13,7 @@
 namespace tk {
 
 class Object;
-class Engine;
+class GameServices;
 template <class T> class Ref;
 template <class T> T* partOf(Object* o);
 
@@ -34,7 +34,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     Object& object() const { return *object_; }
-    Engine& engine() const;
+    // The running game as components see it (not the whole engine).
+    GameServices& engine() const;
     const struct ComponentType& type() const { return *type_; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }

@@ -19,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/engine_drivers.h"
+#include "platform/game_services.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/motion.h"
@@ -35,15 +36,7 @@
 
 namespace tk {
 
-struct Time {
-    float deltaTime = 0;          // scaled
-    float unscaledDeltaTime = 0;
-    float timeScale = 1;
-    double time = 0;              // scaled seconds since start
-    uint64_t frameCount = 0;
-};
-
-class Engine : public EngineLoop, public SceneHost {
+class Engine : public EngineLoop, public SceneHost, public GameServices {
 public:
     Engine(EngineDrivers drivers, const ComponentTable& table);
     ~Engine() override;
@@ -51,39 +44,39 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // ---- subsystems ----
-    Scene& scene() { return *scene_; }
+    Scene& scene() override { return *scene_; }
     Input& input() override { return input_; }
-    Time& time() { return time_; }
+    Time& time() override { return time_; }
     PhysicsWorld& physics() { return *physics_; }
-    SettingsStore& store() { return *store_; }
-    Resources& resources() { return *resources_; }
+    SettingsStore& store() override { return *store_; }
+    Resources& resources() override { return *resources_; }
     Audio& audio() override { return *audio_; }
     Graphics* graphics() { return graphics_.get(); }
-    Adverts& adverts() { return adverts_; }
-    Stats& stats() { return stats_; }
-    Motion& motion() { return motion_; }
+    Adverts& adverts() override { return adverts_; }
+    Stats& stats() override { return stats_; }
+    Motion& motion() override { return motion_; }
     const ComponentTable& table() const { return table_; }
-    int screenWidth() const { return screenWidth_; }
+    int screenWidth() const override { return screenWidth_; }
     void setScreenWidth(int w) { screenWidth_ = w; }
 
     // ---- device ----
-    void openUrl(const std::string& url);
-    void quit();
-    void keepAwake(bool on);
+    void openUrl(const std::string& url) override;
+    void quit() override;
+    void keepAwake(bool on) override;
     bool keptAwake() const { return keepAwake_; }
-    bool hasBackKey() const { return device_->hasBackKey(); }
+    bool hasBackKey() const override { return device_->hasBackKey(); }
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
     // ---- templates ----
     // The parsed template at a resource path (cached); null when it is
     // missing or malformed (logged once).
-    const TemplateDef* loadTemplate(const std::string& resourcePath);
+    const TemplateDef* loadTemplate(const std::string& resourcePath) override;
     // A copy of a template under parent (world position and rotation);
     // null, logged, when it cannot be built.
-    Object* instantiate(const TemplateDef& def, Object* parent);
-    Object* instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler);
+    Object* instantiate(const TemplateDef& def, Object* parent) override;
+    Object* instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler) override;
     // A copy of a live object's whole tree.
-    Object* copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler);
+    Object* copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler) override;
     // Loads the main scene: its root objects join the scene.
     bool loadScene(const std::string& resourcePath);
 
@@ -105,7 +98,7 @@ public:
     Unchecked<ObjectHandle>& soundsStarted() { return soundsStarted_; }
 
     // Named values the game offers to scripted play and dumps ("mode").
-    void setProbe(const std::string& name, std::function<Value()> fn) { probes_[name] = std::move(fn); }
+    void setProbe(const std::string& name, std::function<Value()> fn) override { probes_[name] = std::move(fn); }
     const std::map<std::string, std::function<Value()>>& probes() const { return probes_; }
 
     // ---- for the scene ----
@@ -155,7 +148,6 @@ private:
         Vec3 pos;
     };
     std::map<int, FingerState> fingers_;
-    friend class PointerDispatch;
 };
 
 }  // namespace tk

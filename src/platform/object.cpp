@@ -11,7 +11,7 @@ Object* ObjectHandle::get() const { return scene ? scene->get(*this) : nullptr; 
 
 std::string objectNameOf(Object* o) { return o ? o->name : ""; }
 
-Engine& Component::engine() const { return object_->engine(); }
+GameServices& Component::engine() const { return object_->services(); }
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && !object_->destroyRequested() && object_->activeInHierarchy();
@@ -19,7 +19,7 @@ bool Component::isActiveAndEnabled() const {
 
 Object::~Object() = default;
 
-Engine& Object::engine() const { return scene_->engine(); }
+GameServices& Object::services() const { return scene_->services(); }
 
 bool Object::activeInHierarchy() const {
     for (const Object* o = this; o; o = o->parent_)

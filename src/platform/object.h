@@ -14,7 +14,7 @@
 namespace tk {
 
 class Scene;
-class Engine;
+class GameServices;
 class Component;
 class Object;
 
@@ -61,7 +61,7 @@ public:
     std::string tag;
     ObjectHandle handle() const { return handle_; }
     Scene& scene() const { return *scene_; }
-    Engine& engine() const;
+    GameServices& services() const;
 
     // ---- shown state ----
     bool activeSelf() const { return active_; }

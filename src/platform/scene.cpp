@@ -6,7 +6,7 @@
 
 namespace tk {
 
-Scene::Scene(Engine& engine, SceneHost& host) : engine_(engine), host_(host) {}
+Scene::Scene(GameServices& services, SceneHost& host) : services_(services), host_(host) {}
 
 Scene::~Scene() {
     // Components may look at other objects while they go: drop components

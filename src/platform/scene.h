@@ -10,18 +10,18 @@
 
 namespace tk {
 
-class Engine;
+class GameServices;
 
 class Scene {
 public:
-    // The engine is what components reach through engine(); the host is
-    // what the scene itself needs of it.
-    Scene(Engine& engine, SceneHost& host);
+    // The services are what components reach; the host is what the scene
+    // itself needs of whoever runs the frame.
+    Scene(GameServices& services, SceneHost& host);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Engine& engine() const { return engine_; }
+    GameServices& services() const { return services_; }
     SceneHost& host() const { return host_; }
 
     // A new object at the top level (parent null) or under a parent.
@@ -62,7 +62,7 @@ private:
     void markDestroyRequested(Object& o);
     void destroyNow(Object* o);
 
-    Engine& engine_;
+    GameServices& services_;
     SceneHost& host_;
     std::vector<std::unique_ptr<Object>> slots_;
     std::vector<uint32_t> generations_;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 #include "core/gameController.h"
-#include "platform/engine.h"
+#include "platform/game_services.h"
+#include "platform/scene.h"
 #include "ui/UIController.h"
 
 namespace tk {
@@ -60,7 +61,7 @@ protected:
     // that an answer has just shown must not take the same press as its own
     // (the menu would quit right after coming back).
     bool takeBackPress() {
-        Engine& e = engine();
+        GameServices& e = engine();
         if (!e.hasBackKey() || !e.input().backPressed()) return false;
         if (answeredBy_ == &e && answeredFrame_ == e.time().frameCount) return false;
         answeredBy_ = &e;
@@ -70,7 +71,7 @@ protected:
     }
 
 private:
-    inline static const Engine* answeredBy_ = nullptr;
+    inline static const GameServices* answeredBy_ = nullptr;
     inline static uint64_t answeredFrame_ = 0;
     // Panels that took the latest answered press: the claim above keeps it
     // at one, and the monkey holds the game to that.

@@ -1,7 +1,8 @@
 #include "ui/UIController.h"
 
 #include "ui/BasePanel.h"
-#include "platform/engine.h"
+#include "platform/game_services.h"
+#include "platform/scene.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
 

@@ -2,7 +2,8 @@
 // grants.
 #include "core/gameController.h"
 #include "core/levelCatalogue.h"
-#include "platform/engine.h"
+#include "platform/game_services.h"
+#include "platform/scene.h"
 #include "platform/store.h"
 #include "ui/UIController.h"
 #include "ui/closeLevelPanel.h"

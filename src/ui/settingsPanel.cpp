@@ -38,7 +38,7 @@ void settingsPanel::describe(Fields<settingsPanel>& f) {
 }
 
 void settingsPanel::onCreate() {
-    Engine& e = engine();
+    GameServices& e = engine();
     // Restored without a fade: music saved as off must not be heard at all.
     e.audio().setGroupOn(SoundGroup::music, soundSwitch::isOn(e.store(), soundSwitch::MUSIC), false);
     e.audio().setGroupOn(SoundGroup::effects, soundSwitch::isOn(e.store(), soundSwitch::SOUND), false);
@@ -96,7 +96,7 @@ void settingsPanel::SoundClick() {
 
 void settingsPanel::TouchClick() {
     click();
-    Engine& e = engine();
+    GameServices& e = engine();
     const bool on = !e.motion().touchRings();
     e.motion().setTouchRings(on);
     e.store().setInt(soundSwitch::TOUCH, on ? 1 : 0);
@@ -104,7 +104,7 @@ void settingsPanel::TouchClick() {
 }
 
 void settingsPanel::flip(const std::string& key, SoundGroup group) {
-    Engine& e = engine();
+    GameServices& e = engine();
     const bool on = !e.audio().groupOn(group);
     e.audio().setGroupOn(group, on, true);
     e.store().setInt(key, on ? 1 : 0);
