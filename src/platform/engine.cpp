@@ -22,9 +22,11 @@ Engine::Engine(EngineDrivers drivers, const ComponentTable& table)
     : drivers_(std::move(drivers)),
       table_(table),
       scene_(std::make_unique<Scene>(*this, *this)),
+      physics_(std::make_unique<PhysicsWorld>()),
       adverts_(*scene_),
-      stats_(drivers_.storeFile) {
-    physics_ = std::make_unique<PhysicsWorld>();
+      stats_(drivers_.storeFile),
+      pointers_(*scene_, input_, motion_),
+      physicsSync_(*scene_, *physics_) {
     store_ = std::make_unique<SettingsStore>(drivers_.storeFile, [](const std::string& l) { logLine(l); });
     if (!drivers_.reader) drivers_.reader = std::make_shared<StdFileReader>();
     resources_ = std::make_unique<Resources>(drivers_.reader, drivers_.contentDir);
@@ -102,14 +104,14 @@ void Engine::runFrame(float realDeltaSeconds) {
     ++time_.frameCount;
 
     adverts_.deliverRewards();
-    dispatchPointers();
+    pointers_.dispatch();
     // While the video screen is up it is the only thing the player sees,
     // so the back key is its own and no panel beneath answers it.
     if (adverts_.showing() && input_.backPressed()) {
         adverts_.closeByBackKey();
         input_.consumeBack();
     }
-    stepPhysics();
+    physicsSync_.advance(time_.deltaTime);
     scene_->updateComponents();
     scene_->forEachObject([&](Object& o) {
         if (o.animator() && o.activeInHierarchy()) o.animator()->update(o, time_.deltaTime);

@@ -25,6 +25,8 @@
 #include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/physics_sync.h"
+#include "platform/pointer_dispatch.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/services.h"
@@ -89,7 +91,7 @@ public:
     void enterForeground() override;
 
     // Physics steps run since the engine began.
-    uint64_t physicsSteps() const { return physicsSteps_; }
+    uint64_t physicsSteps() const { return physicsSync_.steps(); }
 
     // Sound sources started, kept for checks only when the driver asks
     // for them (scripted play): the game itself keeps none.
@@ -106,14 +108,9 @@ public:
     bool building() const override { return builder_ && builder_->building(); }
     // Its body leaves the physics world: on the destroy request (and, for
     // what joined a dying tree later, at the destroy itself).
-    void objectLeavingPhysics(Object& o) override;
+    void objectLeavingPhysics(Object& o) override { physicsSync_.objectLeaving(o); }
 
 private:
-    void dispatchPointers();
-    void stepPhysics();
-    void syncBodies();
-    void deliverContacts();
-    void pullDynamicBodies();
 
     EngineDrivers drivers_;
     const ComponentTable& table_;
@@ -137,17 +134,9 @@ private:
     bool drawnIfChanged_ = false;
     uint64_t lastDrawnSignature_ = 0;
     std::map<std::string, std::function<Value()>> probes_;
-    float physicsClock_ = 0;
-    uint64_t physicsSteps_ = 0;
-    std::map<int, ObjectHandle> bodies_;
     std::unique_ptr<TemplateBuilder> builder_;
-
-    struct FingerState {
-        ObjectHandle pressTarget, pressButton;
-        std::vector<ObjectHandle> hover;  // hit object and its ancestors
-        Vec3 pos;
-    };
-    std::map<int, FingerState> fingers_;
+    PointerDispatch pointers_;
+    PhysicsSync physicsSync_;
 };
 
 }  // namespace tk

@@ -1,10 +1,10 @@
-// The scene and the physics world kept in step: colliders become bodies
-// when first shown, code moves reach the bodies before a step, the bodies'
-// moves come back after it, and then its contact reports go out.
+#include "platform/physics_sync.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
 
 namespace tk {
 
@@ -15,8 +15,8 @@ float zAngle(const Object& o) {
 }
 }  // namespace
 
-void Engine::syncBodies() {
-    scene_->forEachObject([&](Object& o) {
+void PhysicsSync::syncBodies() {
+    scene_.forEachObject([&](Object& o) {
         Collider* c = o.collider();
         if (!c || o.destroyRequested()) return;
         bool active = o.activeInHierarchy();
@@ -43,62 +43,62 @@ void Engine::syncBodies() {
             }
             d.position = pos;
             d.angle = angle;
-            c->bodyId = physics_->createBody(d);
+            c->bodyId = physics_.createBody(d);
             c->lastSynced = pos;
             c->lastSyncedAngle = angle;
             c->bodyEnabled = true;
             bodies_[c->bodyId] = o.handle();
         }
         if (c->bodyEnabled != active) {
-            physics_->setEnabled(c->bodyId, active);
+            physics_.setEnabled(c->bodyId, active);
             c->bodyEnabled = active;
         }
         if (!active) return;
         Body* b = o.body();
         if (!b) {
-            physics_->setTransform(c->bodyId, pos, angle);
+            physics_.setTransform(c->bodyId, pos, angle);
             return;
         }
         // Code moved a physics body: it jumps there.
         if ((pos - c->lastSynced).sqrMagnitude() > 1e-6f ||
             std::fabs(std::remainder(angle - c->lastSyncedAngle, 360.0f)) > 1e-3f) {
-            physics_->setTransform(c->bodyId, pos, angle);
+            physics_.setTransform(c->bodyId, pos, angle);
             c->lastSynced = pos;
             c->lastSyncedAngle = angle;
         }
-        if (b->setVelocityRequested) physics_->setVelocity(c->bodyId, b->velocity);
-        if (b->gravityScaleDirty) physics_->setGravityScale(c->bodyId, b->gravityScale);
-        if (b->massDirty) physics_->setMass(c->bodyId, b->mass);
-        if (b->hasForce) physics_->addForce(c->bodyId, b->force);
-        if (b->hasTarget) physics_->movePosition(c->bodyId, b->target);
+        if (b->setVelocityRequested) physics_.setVelocity(c->bodyId, b->velocity);
+        if (b->gravityScaleDirty) physics_.setGravityScale(c->bodyId, b->gravityScale);
+        if (b->massDirty) physics_.setMass(c->bodyId, b->mass);
+        if (b->hasForce) physics_.addForce(c->bodyId, b->force);
+        if (b->hasTarget) physics_.movePosition(c->bodyId, b->target);
         b->setVelocityRequested = b->gravityScaleDirty = b->massDirty = b->hasForce = b->hasTarget = false;
         b->force = {};
     });
 }
 
-void Engine::pullDynamicBodies() {
-    scene_->forEachObject([&](Object& o) {
+void PhysicsSync::pullDynamicBodies() {
+    scene_.forEachObject([&](Object& o) {
         Collider* c = o.collider();
         Body* b = o.body();
         if (!c || !b || c->bodyId < 0 || !c->bodyEnabled) return;
-        Vec3 p = physics_->position(c->bodyId);
+        Vec3 p = physics_.position(c->bodyId);
         p.z = o.position().z;
         o.setPosition(p);
         if (!b->fixedRotation) {
             // Only the turn the simulation made, about the canvas normal:
             // writing its angle into Euler z would flip a mirrored object.
-            float turn = physics_->angle(c->bodyId) - c->lastSyncedAngle;
+            float turn = physics_.angle(c->bodyId) - c->lastSyncedAngle;
             turn = std::remainder(turn, 360.0f);
             if (std::fabs(turn) > 1e-4f) o.setRotation(Quat::fromEuler({0, 0, turn}) * o.rotation());
         }
-        b->velocity = physics_->velocity(c->bodyId);
+        b->velocity = physics_.velocity(c->bodyId);
         c->lastSynced = o.position();
         c->lastSyncedAngle = zAngle(o);
     });
 }
 
-void Engine::deliverContacts() {
-    for (auto& ev : physics_->takeContacts()) {
+void PhysicsSync::deliverContacts() {
+    for (auto& ev : physics_.takeContacts()) {
         auto ia = bodies_.find(ev.a), ib = bodies_.find(ev.b);
         if (ia == bodies_.end() || ib == bodies_.end()) continue;
         // Handles, not places in the map: a handler that destroys an object
@@ -119,22 +119,22 @@ void Engine::deliverContacts() {
     }
 }
 
-void Engine::stepPhysics() {
-    physicsClock_ += time_.deltaTime;
+void PhysicsSync::advance(float scaledDeltaTime) {
+    clock_ += scaledDeltaTime;
     // Reports from hiding objects since the last step wait for the next one.
-    while (physicsClock_ >= PhysicsWorld::kStep) {
-        physicsClock_ -= PhysicsWorld::kStep;
+    while (clock_ >= PhysicsWorld::kStep) {
+        clock_ -= PhysicsWorld::kStep;
         syncBodies();
-        physics_->step();
-        ++physicsSteps_;
+        physics_.step();
+        ++steps_;
         pullDynamicBodies();
         deliverContacts();
     }
 }
 
-void Engine::objectLeavingPhysics(Object& o) {
+void PhysicsSync::objectLeaving(Object& o) {
     if (Collider* c = o.collider(); c && c->bodyId >= 0) {
-        physics_->destroyBody(c->bodyId);
+        physics_.destroyBody(c->bodyId);
         bodies_.erase(c->bodyId);
         c->bodyId = -1;
     }

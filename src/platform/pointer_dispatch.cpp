@@ -3,7 +3,9 @@
 // exit follow the finger while it is down (a touch screen has no hover).
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "platform/pointer_dispatch.h"
+
+#include "platform/scene.h"
 
 namespace tk {
 
@@ -97,7 +99,7 @@ void clickButton(Object& btn) {
 
 }  // namespace
 
-void Engine::dispatchPointers() {
+void PointerDispatch::dispatch() {
     auto events = input_.beginFrame();
     for (auto& ev : events) {
         input_.notePrimary(ev);
@@ -116,7 +118,7 @@ void Engine::dispatchPointers() {
             f.hover = std::move(next);
         };
 
-        Object* hit = hitTest(*scene_, p);
+        Object* hit = hitTest(scene_, p);
         switch (ev.kind) {
         case PointerInput::Kind::Down: {
             updateHover(chainOf(hit));
