@@ -16,23 +16,18 @@
 #pragma once
 #include <memory>
 #include <vector>
+#include "platform/body_settings.h"
 #include "platform/math.h"
 
 namespace tk {
 
-struct BodyDef {
+// A dynamic body's settings come from its object's body part unchanged.
+struct BodyDef : BodySettings {
     enum class Shape { Box, Circle } shape = Shape::Box;
     float w = 10, h = 10;   // box size; circle diameter is w
     bool trigger = false;
     bool dynamic = false;   // false: driven by the transform
-    float mass = 1;
-    float gravityScale = 1;
-    float linearDamping = 0;
     float angularDamping = 0.05f;
-    bool fixedRotation = false;
-    float friction = 0.2f;  // against other colliders it slides along
-    // A held axis: the body moves only along the other one (both: not at all).
-    bool freezeX = false, freezeY = false;
     Vec3 position;          // centre
     float angle = 0;        // degrees, counter-clockwise
 };

@@ -33,13 +33,7 @@ void PhysicsSync::syncBodies() {
             d.trigger = c->trigger;
             if (Body* b = o.body()) {
                 d.dynamic = true;
-                d.mass = b->mass;
-                d.gravityScale = b->gravityScale;
-                d.linearDamping = b->linearDamping;
-                d.fixedRotation = b->fixedRotation;
-                d.friction = b->friction;
-                d.freezeX = b->freezeX;
-                d.freezeY = b->freezeY;
+                static_cast<BodySettings&>(d) = *b;
             }
             d.position = pos;
             d.angle = angle;

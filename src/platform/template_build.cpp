@@ -44,30 +44,9 @@ void giveParts(Object& o, const PartSettings& p) {
     if (p.image) o.addImage() = *p.image;
     if (p.text) o.addText() = *p.text;
     if (p.button) o.addButton();
-    if (p.collider) {
-        Collider& c = o.addCollider();
-        c.shape = p.collider->shape;
-        c.size = p.collider->size;
-        c.trigger = p.collider->trigger;
-    }
-    if (p.body) {
-        Body& b = o.addBody();
-        b.mass = p.body->mass;
-        b.gravityScale = p.body->gravityScale;
-        b.linearDamping = p.body->linearDamping;
-        b.fixedRotation = p.body->fixedRotation;
-        b.friction = p.body->friction;
-        b.freezeX = p.body->freezeX;
-        b.freezeY = p.body->freezeY;
-    }
-    if (p.sound) {
-        Sound& s = o.addSound();
-        s.clip = p.sound->clip;
-        s.loop = p.sound->loop;
-        s.volume = p.sound->volume;
-        s.music = p.sound->music;
-        s.playOnClick = p.sound->playOnClick;
-    }
+    if (p.collider) static_cast<ColliderSettings&>(o.addCollider()) = *p.collider;
+    if (p.body) static_cast<BodySettings&>(o.addBody()) = *p.body;
+    if (p.sound) static_cast<SoundSettings&>(o.addSound()) = *p.sound;
     if (p.clips) o.addAnimator().clips = *p.clips;
 }
 
@@ -93,29 +72,17 @@ void applyParts(Object& o, const NodeDef& n) {
     p.button = n.button;
     Collider collider;
     if (n.collider) {
-        collider.shape = n.collider->shape;
-        collider.size = n.collider->size;
-        collider.trigger = n.collider->trigger;
+        static_cast<ColliderSettings&>(collider) = *n.collider;
         p.collider = &collider;
     }
     Body body;
     if (n.body) {
-        body.mass = n.body->mass;
-        body.gravityScale = n.body->gravityScale;
-        body.linearDamping = n.body->damping;
-        body.fixedRotation = n.body->fixedRotation;
-        body.friction = n.body->friction;
-        body.freezeX = n.body->freezeX;
-        body.freezeY = n.body->freezeY;
+        static_cast<BodySettings&>(body) = *n.body;
         p.body = &body;
     }
     Sound sound;
     if (n.sound) {
-        sound.clip = n.sound->clip;
-        sound.loop = n.sound->loop;
-        sound.volume = n.sound->volume;
-        sound.music = n.sound->music;
-        sound.playOnClick = n.sound->playOnClick;
+        static_cast<SoundSettings&>(sound) = *n.sound;
         p.sound = &sound;
     }
     if (n.animator) p.clips = &*n.animator;

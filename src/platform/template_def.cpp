@@ -142,7 +142,7 @@ BodyDefinition parseBody(const json& j, const std::string& w) {
     eachKey(j, w, "body", [&](const std::string& k, const json& v) {
         if (k == "mass") d.mass = number(v, w, "mass");
         else if (k == "gravityScale") d.gravityScale = number(v, w, "gravityScale");
-        else if (k == "damping") d.damping = number(v, w, "damping");
+        else if (k == "damping") d.linearDamping = number(v, w, "damping");
         else if (k == "fixedRotation") d.fixedRotation = boolean(v, w, "fixedRotation");
         else if (k == "friction") d.friction = number(v, w, "friction");
         else if (k == "freezeX") d.freezeX = boolean(v, w, "freezeX");

@@ -33,24 +33,11 @@ struct TextDef {
     bool takesPresses = false;
 };
 
-struct ColliderDef {
-    Collider::Shape shape = Collider::Shape::Box;
-    Vec2 size{0, 0};
-    bool trigger = true;
-};
+using ColliderDef = ColliderSettings;
+using BodyDefinition = BodySettings;
 
-struct BodyDefinition {
-    float mass = 1, gravityScale = 1, damping = 0, friction = 0.2f;
-    bool fixedRotation = false, freezeX = false, freezeY = false;
-};
-
-struct SoundDef {
-    std::string clip;
-    bool loop = false;
-    float volume = 1;
-    bool playOnCreate = false;
-    bool playOnClick = false;
-    bool music = false;
+struct SoundDef : SoundSettings {
+    bool playOnCreate = false;  // the template's own: a source that starts when built
 };
 
 struct ComponentDef {

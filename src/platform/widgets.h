@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "platform/body_settings.h"
 #include "platform/graphics.h"
 #include "platform/math.h"
 
@@ -50,13 +51,17 @@ private:
     std::vector<Listener> listeners_;
 };
 
-class Sound {
-public:
+// A sound source's settings, as the template gives them.
+struct SoundSettings {
     std::string clip;           // resource path of the sound
     bool loop = false;
     float volume = 1.0f;
     bool music = false;         // follows the music switch, not the effects one
     bool playOnClick = false;   // started by a click on its object's button
+};
+
+class Sound : public SoundSettings {
+public:
     void play();
     void stop();
     bool isPlaying() const { return playing_; }
@@ -107,25 +112,23 @@ private:
     float time_ = 0;
 };
 
-class Collider {
-public:
+// A collider's settings, as the template gives them.
+struct ColliderSettings {
     enum class Shape { Box, Circle } shape = Shape::Box;
     Vec2 size{0, 0};            // zero: the object's own size
     bool trigger = true;
+};
+
+class Collider : public ColliderSettings {
+public:
     int bodyId = -1;            // engine-owned
     bool bodyEnabled = false;
     Vec3 lastSynced;            // engine-owned: where physics last put it
     float lastSyncedAngle = 0;
 };
 
-class Body {
+class Body : public BodySettings {
 public:
-    float mass = 1;
-    float gravityScale = 1;
-    float linearDamping = 0;
-    bool fixedRotation = false;
-    float friction = 0.2f;
-    bool freezeX = false, freezeY = false;  // held axes, fixed at creation
     // Requests served by the next physics step.
     void addForce(Vec3 f) { force += f; hasForce = true; }
     void movePosition(Vec3 p) { target = p; hasTarget = true; }

@@ -206,7 +206,7 @@ TEST(TemplateParse, EveryKeyOfANode) {
     ASSERT_TRUE(n.body);
     EXPECT_FLOAT_EQ(n.body->mass, 2.5f);
     EXPECT_FLOAT_EQ(n.body->gravityScale, 0.5f);
-    EXPECT_FLOAT_EQ(n.body->damping, 0.1f);
+    EXPECT_FLOAT_EQ(n.body->linearDamping, 0.1f);
     EXPECT_TRUE(n.body->fixedRotation);
     EXPECT_EQ(n.body->friction, 0.0f);
     EXPECT_FALSE(n.body->freezeX);
