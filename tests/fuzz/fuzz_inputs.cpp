@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,7 +99,9 @@ void storeInput(const uint8_t* data, size_t size) {
             (void)store.getInt(entry.first);
             (void)store.getString(entry.first);
         }
-        store.setInt("coin", store.getInt("coin") + 1);
+        // A purse read at the top of the range stays there, as the game keeps it.
+        const int coin = store.getInt("coin");
+        store.setInt("coin", coin == INT_MAX ? coin : coin + 1);
     }
     SettingsStore again(path);
     (void)again.entries();
