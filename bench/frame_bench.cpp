@@ -15,7 +15,7 @@
 
 #include "platform/engine.h"
 #include "platform/graphics.h"
-#include "platform/headless/script.h"
+#include "platform/autoplay/script.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/sdl/sdl_driver.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A long monkey campaign: the real game under seeded random input, the
-# invariants checked after every event (see src/platform/headless/monkey.h).
+# invariants checked after every event (see src/platform/autoplay/monkey.h).
 #   tools/monkey.sh [EVENTS] [SEEDS] [TRICKS]
 # EVENTS in all (default 1000000), shared out over SEEDS seeds (default 10,
 # seeds 1..SEEDS; the odd ones from a first run, the even ones with every

@@ -9,6 +9,8 @@
 #include "app/content_dir.h"
 #include "app/page_probes.h"
 #include "platform/engine.h"
+#include "platform/autoplay/monkey.h"
+#include "platform/autoplay/script.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_driver.h"
@@ -84,9 +86,17 @@ int runApp(int argc, char** argv) {
         o.fps = a.fps;
         o.width = a.width;
         o.frames = a.frames;
-        o.monkey = a.monkey;
-        o.monkeySeed = a.seed;
-        o.monkeyEvents = a.events;
+        o.playScript = [](Engine& e, const std::string& file, Unchecked<std::string>* log, int fps) {
+            script::RunContext ctx;
+            ctx.fps = fps;
+            ctx.log = log;
+            return script::runScript(e, file, ctx);
+        };
+        if (a.monkey) {
+            o.takeOver = [&a](const headless::Options& opts, const headless::MakeEngine& make) {
+                return autoplay::runMonkey(opts, {a.seed, a.events}, make);
+            };
+        }
         o.reader = sdl::makeReader();
         o.makeGraphics = [&a](std::shared_ptr<FileReader> reader) {
             return sdl::makeOffscreenGraphics(std::move(reader), a.content, a.font);

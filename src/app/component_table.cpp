@@ -2,7 +2,7 @@
 
 #include "core/core_components.h"
 #include "levels/levels.h"
-#include "support/demo_components.h"
+#include "demo/demo_components.h"
 #include "ui/ui_components.h"
 
 namespace tk {

@@ -1,6 +1,6 @@
 // The explicit table of every component class the content may name.
 #pragma once
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace tk {
 const ComponentTable& gameComponents();

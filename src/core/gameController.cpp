@@ -4,7 +4,7 @@
 #include "core/levelCatalogue.h"
 #include "core/solvedLevels.h"
 #include "platform/game_services.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "platform/log.h"
 #include "platform/store.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 #include "core/levelPlay.h"
-#include "platform/object.h"
+#include "platform/scene/object.h"
 
 namespace tk {
 

@@ -4,7 +4,7 @@
 #include "core/gameScreen.h"
 #include "core/levelCatalogue.h"
 #include "platform/game_services.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "platform/store.h"
 
 namespace tk {

@@ -9,7 +9,7 @@
 #include <vector>
 #include "core/gameController.h"
 #include "platform/game_services.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace tk {
 

@@ -1,6 +1,6 @@
 // Registration of the levels' component classes in the component table.
 #pragma once
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace tk {
 

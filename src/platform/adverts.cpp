@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/adverts.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "platform/log.h"
 
 namespace tk {

@@ -4,7 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include "platform/object.h"
+#include "platform/scene/object.h"
 
 namespace tk {
 

@@ -7,7 +7,7 @@
 // and costs nothing.
 #pragma once
 #include <vector>
-#include "platform/object.h"
+#include "platform/scene/object.h"
 
 namespace tk {
 

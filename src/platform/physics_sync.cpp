@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace tk {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
-#include "platform/object.h"
+#include "platform/scene/object.h"
 
 namespace tk {
 

@@ -5,7 +5,7 @@
 
 #include "platform/pointer_dispatch.h"
 
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace tk {
 

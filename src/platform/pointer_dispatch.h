@@ -7,7 +7,7 @@
 #include <vector>
 #include "platform/input.h"
 #include "platform/motion.h"
-#include "platform/object.h"
+#include "platform/scene/object.h"
 
 namespace tk {
 

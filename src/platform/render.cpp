@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/motion.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "platform/text_layout.h"
 
 namespace tk {

@@ -4,10 +4,10 @@
 
 #include "platform/template_build.h"
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 #include "platform/log.h"
 #include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace tk {
 

@@ -9,7 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/math.h"
 #include "platform/value.h"
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 
 namespace tk {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include "core/gameController.h"
 #include "platform/game_services.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "ui/UIController.h"
 
 namespace tk {

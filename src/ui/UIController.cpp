@@ -2,7 +2,7 @@
 
 #include "ui/BasePanel.h"
 #include "platform/game_services.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
 

@@ -1,7 +1,7 @@
 // The panel registry: the one place that knows the top-level panels, the
 // level holder, and the two panel components other code calls directly.
 #pragma once
-#include "platform/object.h"
+#include "platform/scene/object.h"
 
 namespace tk {
 

@@ -3,7 +3,7 @@
 #include "core/gameController.h"
 #include "core/levelCatalogue.h"
 #include "platform/game_services.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "platform/store.h"
 #include "ui/UIController.h"
 #include "ui/closeLevelPanel.h"

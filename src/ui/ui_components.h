@@ -1,7 +1,7 @@
 // Registration of the interface's component classes: the panel registry,
 // the game panel, level selection and the menus.
 #pragma once
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace tk {
 void addUiComponents(ComponentTable& t);

@@ -12,7 +12,7 @@
 
 #include "app/component_table.h"
 #include "platform/engine.h"
-#include "platform/headless/script.h"
+#include "platform/autoplay/script.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/template_def.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/script.h"
+#include "platform/autoplay/script.h"
 
 namespace tk::script {
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/engine.h"
-#include "platform/headless/script.h"
+#include "platform/autoplay/script.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/headless/monkey.h"
-#include "platform/headless/script.h"
 #include "platform/log.h"
 
 namespace tk::headless {
@@ -27,11 +25,19 @@ void preferDummyDrivers() {
 #endif
 }
 
+int playScript(const Options& opts, Engine& engine, Unchecked<std::string>* lines) {
+    if (!opts.playScript) {
+        logLine("no player for play scripts was handed in: " + opts.script + " cannot run");
+        return 1;
+    }
+    return opts.playScript(engine, opts.script, lines, opts.fps > 0 ? opts.fps : 60);
+}
+
 }  // namespace
 
 int run(const Options& opts, const MakeEngine& make) {
     preferDummyDrivers();
-    if (opts.monkey) return runMonkey(opts, {opts.monkeySeed, opts.monkeyEvents}, make);
+    if (opts.takeOver) return opts.takeOver(opts, make);
 
     // Every diagnostic line stays for `expect log`; the terminal shows
     // what the log's level lets through.
@@ -65,10 +71,7 @@ int run(const Options& opts, const MakeEngine& make) {
         // `expect quit` checks that the game asked to quit; this checks it did not.
         Engine* e = engine.get();
         engine->setProbe("quitRequested", [e] { return Value::boolean(e->quitRequested()); });
-        script::RunContext ctx;
-        ctx.fps = opts.fps > 0 ? opts.fps : 60;
-        ctx.log = lines.get();
-        status = script::runScript(*engine, opts.script, ctx);
+        status = playScript(opts, *engine, lines.get());
     }
     if (engine) engine->enterBackground();  // the end of a run is like leaving the app
     engine.reset();

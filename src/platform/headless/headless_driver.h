@@ -6,12 +6,25 @@
 #include <memory>
 #include <string>
 #include "platform/engine_drivers.h"
+#include "platform/unchecked.h"
 
 namespace tk {
 class Engine;
 }
 
 namespace tk::headless {
+
+struct Options;
+using MakeEngine = std::function<std::unique_ptr<Engine>(EngineDrivers)>;
+
+// What plays the game (src/platform/autoplay/): the app hands it in; the
+// driver only sets the stage. The player runs the script FILE against the
+// started engine with the diagnostic lines not checked yet, and returns
+// the driver's exit status.
+using PlayScript = std::function<int(Engine&, const std::string& file, Unchecked<std::string>* log, int fps)>;
+// Drives the game by itself in place of the driver's one start (the
+// monkey starts it again and again); returns the exit status.
+using TakeOver = std::function<int(const Options&, const MakeEngine&)>;
 
 struct Options {
     std::string script;       // play script; empty: run `frames` frames and stop
@@ -20,17 +33,13 @@ struct Options {
     int fps = 60;
     int width = 960;          // the platform's screen width, for layout arithmetic
     int frames = 0;
-    // Seeded random input instead of a script (see monkey.h).
-    bool monkey = false;
-    unsigned long long monkeySeed = 0;
-    long monkeyEvents = 0;
+    PlayScript playScript;    // needed when `script` is set
+    TakeOver takeOver;        // set: runs in place of the script or the frames
     std::shared_ptr<FileReader> reader;  // null: plain files
     // Offscreen drawing, made once the driver has chosen no display; null:
     // no screenshots.
     std::function<std::unique_ptr<Graphics>(std::shared_ptr<FileReader>)> makeGraphics;
 };
-
-using MakeEngine = std::function<std::unique_ptr<Engine>(EngineDrivers)>;
 
 // Runs the script; returns the exit status (0 ok, 1 a failed check or a bad line).
 int run(const Options& opts, const MakeEngine& make);

@@ -18,9 +18,9 @@
 // file replays the run with tools/run_play.sh.
 #pragma once
 #include <cstdint>
-#include "platform/headless/headless_driver.h"
+#include "platform/headless/headless_driver.h"  // it starts the game as the driver does
 
-namespace tk::headless {
+namespace tk::autoplay {
 
 struct MonkeyOptions {
     uint64_t seed = 0;
@@ -28,6 +28,6 @@ struct MonkeyOptions {
 };
 
 // Returns 0 when every check held, 1 after printing the failure.
-int runMonkey(const Options& opts, const MonkeyOptions& monkey, const MakeEngine& make);
+int runMonkey(const headless::Options& opts, const MonkeyOptions& monkey, const headless::MakeEngine& make);
 
-}  // namespace tk::headless
+}  // namespace tk::autoplay

@@ -1,4 +1,4 @@
-#include "platform/headless/script_parse.h"
+#include "platform/autoplay/script_parse.h"
 
 #include <algorithm>
 #include <cctype>

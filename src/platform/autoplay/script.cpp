@@ -1,11 +1,11 @@
 // The commands of a play script, one row each, and the loop that reads a
 // script line by line and carries each line out before reading the next.
-#include "platform/headless/script.h"
+#include "platform/autoplay/script.h"
 
 #include <cstdio>
 #include <fstream>
 
-#include "platform/headless/script_run.h"
+#include "platform/autoplay/script_run.h"
 
 namespace tk::script {
 

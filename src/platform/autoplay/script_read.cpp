@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/headless/script_run.h"
+#include "platform/autoplay/script_run.h"
 
 namespace tk::script {
 

@@ -1,8 +1,8 @@
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 #include <algorithm>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace tk {
 

@@ -1,8 +1,8 @@
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 
 #include "platform/audio.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/scene/object.h"
+#include "platform/scene/scene.h"
 
 namespace tk {
 

@@ -1,4 +1,4 @@
-#include "platform/headless/monkey.h"
+#include "platform/autoplay/monkey.h"
 
 #include <unistd.h>
 
@@ -20,7 +20,10 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 
-namespace tk::headless {
+namespace tk::autoplay {
+
+using headless::MakeEngine;
+using headless::Options;
 
 namespace {
 
@@ -350,4 +353,4 @@ int runMonkey(const Options& opts, const MonkeyOptions& monkey, const MakeEngine
     return status;
 }
 
-}  // namespace tk::headless
+}  // namespace tk::autoplay

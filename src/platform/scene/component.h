@@ -8,7 +8,7 @@
 #include <vector>
 #include "platform/math.h"
 #include "platform/value.h"
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 
 namespace tk {
 

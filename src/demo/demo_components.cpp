@@ -1,4 +1,4 @@
-#include "support/demo_components.h"
+#include "demo/demo_components.h"
 
 #include "platform/log.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
-#include "platform/headless/script_parse.h"
+#include "platform/autoplay/script_parse.h"
 #include "platform/unchecked.h"
 
 namespace tk {

@@ -1,6 +1,6 @@
 // The commands that drive the game (frames, fingers, tilt, back, adverts)
 // and the checks of `expect`.
-#include "platform/headless/script_run.h"
+#include "platform/autoplay/script_run.h"
 
 #include <algorithm>
 #include <cmath>

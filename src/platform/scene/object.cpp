@@ -1,9 +1,9 @@
-#include "platform/object.h"
+#include "platform/scene/object.h"
 
 #include <algorithm>
 
-#include "platform/component.h"
-#include "platform/scene.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
 
 namespace tk {
 

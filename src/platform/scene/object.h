@@ -9,7 +9,7 @@
 #include <vector>
 #include "platform/math.h"
 #include "platform/presentation.h"
-#include "platform/widgets.h"
+#include "platform/scene/widgets.h"
 
 namespace tk {
 
@@ -188,7 +188,7 @@ private:
 
 }  // namespace tk
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace tk {
 

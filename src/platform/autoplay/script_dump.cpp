@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/headless/script_run.h"
+#include "platform/autoplay/script_run.h"
 
 namespace tk::script {
 

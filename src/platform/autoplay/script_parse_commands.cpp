@@ -2,7 +2,7 @@
 // before anything runs: a line with a mistake changes nothing in the game.
 #include <cmath>
 
-#include "platform/headless/script_parse.h"
+#include "platform/autoplay/script_parse.h"
 
 namespace tk::script {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "platform/object.h"
-#include "platform/scene_host.h"
+#include "platform/scene/object.h"
+#include "platform/scene/scene_host.h"
 
 namespace tk {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/headless/script.h"
+#include "platform/autoplay/script.h"
 
 namespace tk::script {
 
