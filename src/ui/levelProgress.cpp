@@ -1,5 +1,7 @@
 #include "ui/levelProgress.h"
 
+#include <string>
+
 #include "core/solvedLevels.h"
 #include "ui/closeLevelPanel.h"
 
@@ -19,7 +21,32 @@ void dim(const Ref<Button>& arrow, bool dimmed) {
 }  // namespace
 
 void levelProgress::describe(Fields<levelProgress>& f) {
-    f.pub("imgDot", &levelProgress::imgDot).pub("txtDone", &levelProgress::txtDone);
+    f.pub("pageDots", &levelProgress::pageDots)
+        .pubByCode("imgDot", &levelProgress::imgDot)
+        .pub("txtDone", &levelProgress::txtDone);
+}
+
+float levelProgress::dotX(int page, int pages) {
+    return (static_cast<float>(page) - static_cast<float>(pages - 1) / 2.0f) * kDotStep;
+}
+
+void levelProgress::onCreate() { buildDots(); }
+
+// One dot a page of the strip, centred on the row, named by its page number
+// as the plays count them (imgDot1 ...).
+void levelProgress::buildDots() {
+    imgDot.clear();
+    Object* row = pageDots.object();
+    const TemplateDef* dot = row ? engine().loadTemplate(kDotTemplate) : nullptr;
+    if (!dot) return;
+    const int pages = closeLevelPanel::pageCount();
+    for (int i = 0; i < pages; ++i) {
+        Object* o = engine().instantiate(*dot, row);
+        if (!o) return;
+        o->name += std::to_string(i + 1);
+        o->setLocalPosition({dotX(i, pages), 0, 0});
+        imgDot.emplace_back(o);
+    }
 }
 
 // The store is read every frame the panel is shown: a win, a skip or a

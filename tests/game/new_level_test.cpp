@@ -6,6 +6,7 @@
 
 #include "core_fixture.h"
 #include "levels/building_blocks.h"
+#include "ui/levelProgress.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -77,6 +78,13 @@ TEST(NewLevel, ItsRowGivesItATileOnAPageOfItsOwn) {
     for (int i = 0; i < 8; ++i) g.sel().btnRight->click();
     g.frame();
     EXPECT_EQ(g.sel().index, 7);
+    // Its page gets an eighth dot, the row still centred, lit on that page.
+    const levelProgress& progress = g.panel<levelProgress>();
+    ASSERT_EQ(progress.imgDot.size(), 8u);
+    EXPECT_EQ(progress.imgDot[7].object()->name, "imgDot8");
+    EXPECT_EQ(progress.imgDot[7].object()->localPosition().x, -progress.imgDot[0].object()->localPosition().x);
+    EXPECT_EQ(progress.imgDot[7]->picture.path, "art/ui/dot_on");
+    EXPECT_EQ(progress.imgDot[6]->picture.path, "art/ui/dot_off");
 }
 
 TEST(NewLevel, PlaysFromItsTemplateToItsOwnWinAndFailTexts) {
@@ -114,6 +122,7 @@ TEST(NewLevel, GoneWithItsRow) {
     Game g(o);
     EXPECT_EQ(g.sel().btnLevel.size(), static_cast<size_t>(levelCount()));
     EXPECT_EQ(closeLevelPanel::pageCount(), 7);
+    EXPECT_EQ(g.panel<levelProgress>().imgDot.size(), 7u);
     EXPECT_EQ(g.e().table().find("level29"), nullptr);
 }
 
