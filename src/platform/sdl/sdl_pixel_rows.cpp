@@ -51,6 +51,13 @@ void blendRow(const Uint32* src, Uint32* dst, int n) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i a = _mm_srli_epi32(s, 24);
         const __m128i clear = _mm_cmpeq_epi32(a, zero), full = _mm_cmpeq_epi32(a, opaque);
+        // Most of a picture is clear or opaque in runs: those need no sums.
+        const int clearMask = _mm_movemask_epi8(clear), fullMask = _mm_movemask_epi8(full);
+        if (clearMask == 0xffff) continue;
+        if (fullMask == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
         const __m128i sum = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
                                              half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
         const __m128i mixed = _mm_andnot_si128(_mm_or_si128(clear, full), sum);
