@@ -70,6 +70,14 @@ void blendRow(const Uint32* src, Uint32* dst, int n) {
 
 namespace {
 
+// Every alpha along a row; on the lower rows, runs of clear and of opaque
+// pixels between them, as in a drawn picture.
+Uint32 alphaAt(int x, int y) {
+    if (y < 6) return static_cast<Uint32>(x);
+    const int run = (x + y) / 8 % 3;
+    return run == 0 ? 0 : run == 1 ? 255 : static_cast<Uint32>(x);
+}
+
 // Every alpha with a spread of colours, over canvases of varied pixels.
 bool matchesOver(Uint32 canvasFormat) {
     constexpr int kW = 256, kH = 12;
@@ -89,7 +97,7 @@ bool matchesOver(Uint32 canvasFormat) {
             auto* s = reinterpret_cast<Uint32*>(static_cast<Uint8*>(src->pixels) + y * src->pitch);
             auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(theirs->pixels) + y * theirs->pitch);
             for (int x = 0; x < kW; ++x) {
-                s[x] = (static_cast<Uint32>(x) << 24) | (next() & 0xffffff);
+                s[x] = (alphaAt(x, y) << 24) | (next() & 0xffffff);
                 d[x] = y == 0 ? 0xffffffffu : y == 1 ? 0 : next();
             }
         }
