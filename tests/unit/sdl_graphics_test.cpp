@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_driver.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_pixel_rows.h"
+#include "platform/sdl/sdl_soft_copies.h"
 
 namespace {
 
@@ -677,6 +678,77 @@ TEST_F(SdlGraphicsTest, AFrameDrawnWhereItChangedIsTheFrameDrawnInFull) {
 // this kind of machine it does, so frames take the quick path.
 TEST_F(SdlGraphicsTest, RowsAreBlendedAsSdlBlendsThem) { EXPECT_TRUE(tk::sdl::blendRowMatchesSdl()); }
 #endif
+
+// A picture turned to a new angle every frame is turned and blended by the
+// drawer itself, row by row: the canvas must come out as SDL's own turned
+// draw leaves it, to the bit, stretched or not, cut by the canvas's edge or
+// by a clip, at angles of every kind (quarter turns go to SDL).
+TEST_F(SdlGraphicsTest, APictureTurnedEveryFrameLandsOnSdlsOwnPixels) {
+    constexpr int kW = 48, kH = 40;
+    auto canvas = [&] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto* px = static_cast<Uint32*>(s->pixels);
+        for (int i = 0; i < kW * kH; ++i) px[i] = 0xff000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+        return s;
+    };
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 19, 18, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::mt19937 random(7);
+    auto* pp = static_cast<Uint32*>(picture->pixels);
+    for (int i = 0; i < 19 * 18; ++i) {
+        const Uint32 alpha = i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : random() & 0xff;
+        pp[i] = alpha << 24 | (random() & 0xffffff);
+    }
+    struct Case {
+        SDL_FRect dst;
+        double angle;
+        SDL_FPoint centre;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {{10, 8, 16, 16}, 3.7, {8, 8}, false},        // stretched
+        {{10.6f, 8.3f, 19, 18}, 45, {9.5f, 9}, false}, // its own size, off whole pixels
+        {{-6, -5, 16, 16}, 200.25, {8, 8}, false},    // over the top left edge
+        {{38, 30, 16, 16}, -33, {8, 8}, false},       // over the bottom right edge
+        {{12, 10, 24, 20}, 721.5, {2, 3}, false},     // grown, turned about a corner
+        {{14, 12, 16, 16}, 100, {8, 8}, true},        // cut by a clip
+        {{14, 12, 16, 16}, 90, {8, 8}, false},        // a quarter turn
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* theirs = canvas();
+        SDL_Surface* ours = canvas();
+        const SDL_Rect clip{16, 14, 13, 9};
+        auto draw = [&](SDL_Surface* target, bool ourWay) {
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+            SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 19, 18);
+            SDL_UpdateTexture(t, nullptr, picture->pixels, picture->pitch);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            if (c.clipped) SDL_RenderSetClipRect(r, &clip);
+            const SDL_Rect src{0, 0, 19, 18};
+            bool drawn = false;
+            {
+                tk::sdl::SoftwareCopies copies(r, target, nullptr);
+                copies.beginFrame(1);
+                if (ourWay) drawn = copies.copy(t, src, c.dst, c.angle, c.centre, SDL_FLIP_NONE, false);
+                if (!drawn) SDL_RenderCopyExF(r, t, &src, &c.dst, c.angle, &c.centre, SDL_FLIP_NONE);
+                SDL_RenderFlush(r);
+            }
+            SDL_DestroyTexture(t);
+            SDL_DestroyRenderer(r);
+            return drawn;
+        };
+        draw(theirs, false);
+        const bool drawnByUs = draw(ours, true);
+        EXPECT_EQ(drawnByUs, c.angle != 90) << "angle " << c.angle;
+        int wrong = 0;
+        for (int i = 0; i < kW * kH; ++i)
+            wrong += static_cast<Uint32*>(theirs->pixels)[i] != static_cast<Uint32*>(ours->pixels)[i];
+        EXPECT_EQ(wrong, 0) << "angle " << c.angle << " at " << c.dst.x << ", " << c.dst.y;
+        SDL_FreeSurface(theirs);
+        SDL_FreeSurface(ours);
+    }
+    SDL_FreeSurface(picture);
+}
 
 // The clear is spared under an opaque picture only over the pixels its
 // rectangle really lands on: a change ending one pixel past the picture's

@@ -70,6 +70,34 @@ void blendRow(const Uint32* src, Uint32* dst, int n) {
 
 namespace {
 
+// SDL's interpolation of one channel, bytes promoted to int as it does.
+inline __attribute__((always_inline)) Uint32 mixChannel(Uint32 c00, Uint32 c01, Uint32 c10, Uint32 c11, int ex, int ey,
+                                                        int shift) {
+    const int a = static_cast<int>((c00 >> shift) & 0xff), b = static_cast<int>((c01 >> shift) & 0xff);
+    const int c = static_cast<int>((c10 >> shift) & 0xff), d = static_cast<int>((c11 >> shift) & 0xff);
+    const int t1 = ((((b - a) * ex) >> 16) + a) & 0xff;
+    const int t2 = ((((d - c) * ex) >> 16) + c) & 0xff;
+    return (static_cast<Uint32>((((t2 - t1) * ey) >> 16) + t1) & 0xff) << shift;
+}
+
+}  // namespace
+
+void turnRowSmooth(const Uint32* pixels, int pitch, int sw, int sh, int sdx, int sdy, int icos, int isin, Uint32* out,
+                   int w) {
+    const int stride = pitch / 4;
+    for (int x = 0; x < w; ++x, sdx += icos, sdy += isin) {
+        const int dx = sdx >> 16, dy = sdy >> 16;
+        if (dx <= -1 || dy <= -1 || dx >= sw - 1 || dy >= sh - 1) continue;
+        const Uint32* p = pixels + dy * stride + dx;
+        const Uint32 c00 = p[0], c01 = p[1], c10 = p[stride], c11 = p[stride + 1];
+        const int ex = sdx & 0xffff, ey = sdy & 0xffff;
+        out[x] = mixChannel(c00, c01, c10, c11, ex, ey, 0) | mixChannel(c00, c01, c10, c11, ex, ey, 8) |
+                 mixChannel(c00, c01, c10, c11, ex, ey, 16) | mixChannel(c00, c01, c10, c11, ex, ey, 24);
+    }
+}
+
+namespace {
+
 // Every alpha along a row; on the lower rows, runs of clear and of opaque
 // pixels between them, as in a drawn picture.
 Uint32 alphaAt(int x, int y) {

@@ -14,6 +14,13 @@ namespace tk::sdl {
 // modulation onto ARGB8888 or RGB888.
 void blendRow(const Uint32* src, Uint32* dst, int n);
 
+// One row of a picture turned with smoothing, as SDL's software renderer
+// turns a 32-bit texture drawn at its own size before blending it: w pixels
+// from fixed-point source position (sdx, sdy), stepping (icos, isin) a
+// pixel; a pixel whose four neighbours are not all inside is left alone.
+void turnRowSmooth(const Uint32* pixels, int pitch, int sw, int sh, int sdx, int sdy, int icos, int isin, Uint32* out,
+                   int w);
+
 // Whether blendRow gives what SDL's own blit gives on this machine, for
 // every alpha over either canvas format. Worked out once.
 bool blendRowMatchesSdl();

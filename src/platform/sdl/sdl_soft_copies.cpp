@@ -63,6 +63,7 @@ SoftwareCopies::SoftwareCopies(SDL_Renderer* renderer, SDL_Surface* target, SDL_
 }
 
 SoftwareCopies::~SoftwareCopies() {
+    SDL_FreeSurface(stretched_);
     for (auto& [k, c] : copies_) SDL_DestroyTexture(c.tex);
 }
 
@@ -126,7 +127,8 @@ bool SoftwareCopies::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect
         // which is cheaper than a copy that is used once; nothing is kept
         // for it either, since nothing could be found again.
         Copy made;
-        if (!steady || !make(k, made)) return false;
+        if (!steady) return turned && flip == SDL_FLIP_NONE && turnDirect(tex, src, dst, angle, centre);
+        if (!make(k, made)) return false;
         it = copies_.emplace(k, made).first;
     }
     Copy& c = it->second;
@@ -271,14 +273,9 @@ bool SoftwareCopies::blitDirect(SDL_Texture* tex, const SDL_Rect& srcIn, int x, 
     SDL_Rect cut;
     if (!SDL_IntersectRect(&at, &drawable, &cut)) return true;
 
-    SDL_RenderFlush(renderer_);  // what was drawn before lies below
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-    if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) {
-        SDL_UnlockTexture(tex);
-        return false;
-    }
+    if (!lockWithTarget(tex, pixels, pitch)) return false;
     const int sx = src.x + cut.x - x, sy = src.y + cut.y - y;
     for (int row = 0; row < cut.h; ++row) {
         const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + (sy + row) * pitch) + sx;
@@ -287,9 +284,107 @@ bool SoftwareCopies::blitDirect(SDL_Texture* tex, const SDL_Rect& srcIn, int x, 
         if (copying) std::memcpy(to, from, static_cast<size_t>(cut.w) * 4);
         else blendRow(from, to, cut.w);
     }
+    unlockWithTarget(tex);
+    return true;
+}
+
+// SDL's software renderer turning a whole texture drawn at its own size,
+// unflipped and untinted, with smoothing (SDL_rotate's sums), then blending
+// that onto the canvas: done here row by row into the canvas, with no
+// surfaces made and freed per draw. False when the draw is not that one.
+bool SoftwareCopies::turnDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                                const SDL_FPoint& centre) {
+    if (!target_) return false;
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureScaleMode(tex, &scale) != 0 ||
+        scale == SDL_ScaleModeNearest)
+        return false;
+    const SavedTextureState state(tex);
+    const Uint32 canvas = target_->format->format;
+    if (state.mode != SDL_BLENDMODE_BLEND || state.r != 255 || state.g != 255 || state.b != 255 || state.a != 255 ||
+        (canvas != SDL_PIXELFORMAT_ARGB8888 && canvas != SDL_PIXELFORMAT_RGB888) || !blendRowMatchesSdl())
+        return false;
+    if (static_cast<int>(angle / 90) == angle / 90) return false;  // SDL's quarter turns go another way
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (src.x != 0 || src.y != 0 || src.w != tw || src.h != th || w > 256 || h > 256) return false;
+
+    // SDLgfx_rotozoomSurfaceSizeTrig: the turned box, at pixel centres.
+    const double rad = angle * (M_PI / 180.0), sn = std::sin(rad), cs = std::cos(rad);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (double px : {0.5, w - 0.5})
+        for (double py : {0.5, h - 0.5}) {
+            const double sx = px - centre.x, sy = py - centre.y;
+            const double rx = cs * sx - sn * sy + centre.x, ry = sn * sx + cs * sy + centre.y;
+            minX = std::min(minX, rx), maxX = std::max(maxX, rx), minY = std::min(minY, ry), maxY = std::max(maxY, ry);
+        }
+    const int boxX = static_cast<int>(std::floor(minX)), boxY = static_cast<int>(std::floor(minY));
+    const int boxW = static_cast<int>(std::ceil(maxX)) - boxX, boxH = static_cast<int>(std::ceil(maxY)) - boxY;
+    const int isin = static_cast<int>(-sn * 65536.0), icos = static_cast<int>(cs * 65536.0);
+    const int cx = static_cast<int>(centre.x * 65536.0), cy = static_cast<int>(centre.y * 65536.0);
+    constexpr int kHalf = 1 << 15;
+
+    // Where SDL's blit of that box lands, cut to what may be drawn.
+    const SDL_Rect at{static_cast<int>(dst.x) + boxX, static_cast<int>(dst.y) + boxY, boxW, boxH};
+    const SDL_Rect drawable = drawableRect();
+    SDL_Rect cut;
+    if (boxW <= 0 || boxH <= 0 || !SDL_IntersectRect(&at, &drawable, &cut)) return true;
+
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!lockWithTarget(tex, pixels, pitch)) return false;
+    // A picture drawn at another size is first stretched to it, as SDL
+    // stretches it (SDL_SoftStretchLinear, for a smoothed ARGB8888 texture).
+    const Uint32* from = static_cast<const Uint32*>(pixels);
+    int fromPitch = pitch;
+    if (w != tw || h != th) {
+        if (!stretchInto(pixels, pitch, tw, th, w, h)) {
+            unlockWithTarget(tex);
+            return false;
+        }
+        from = static_cast<const Uint32*>(stretched_->pixels);
+        fromPitch = stretched_->pitch;
+    }
+    turnedRow_.resize(static_cast<size_t>(boxW));
+    for (int y = cut.y; y < cut.y + cut.h; ++y) {
+        const double srcX = boxX + 0 + 0.5 - centre.x, srcY = boxY + (y - at.y) + 0.5 - centre.y;
+        const int sdx = static_cast<int>((icos * srcX - isin * srcY) + cx - kHalf);
+        const int sdy = static_cast<int>((isin * srcX + icos * srcY) + cy - kHalf);
+        std::fill(turnedRow_.begin(), turnedRow_.end(), 0u);
+        turnRowSmooth(from, fromPitch, w, h, sdx, sdy, icos, isin, turnedRow_.data(), boxW);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + y * target_->pitch) + cut.x;
+        blendRow(turnedRow_.data() + (cut.x - at.x), to, cut.w);
+    }
+    unlockWithTarget(tex);
+    return true;
+}
+
+// The texture's pixels and the target's, once what was drawn before lies
+// below (SDL's queued draws flushed).
+bool SoftwareCopies::lockWithTarget(SDL_Texture* tex, void*& pixels, int& pitch) {
+    SDL_RenderFlush(renderer_);
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) {
+        SDL_UnlockTexture(tex);
+        return false;
+    }
+    return true;
+}
+
+void SoftwareCopies::unlockWithTarget(SDL_Texture* tex) {
     if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
     SDL_UnlockTexture(tex);
-    return true;
+}
+
+bool SoftwareCopies::stretchInto(void* pixels, int pitch, int tw, int th, int w, int h) {
+    if (!stretched_) stretched_ = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect from{0, 0, tw, th}, to{0, 0, w, h};
+    const bool done = stretched_ && whole && SDL_SoftStretchLinear(whole, &from, stretched_, &to) == 0;
+    SDL_FreeSurface(whole);
+    return done;
 }
 
 bool SoftwareCopies::fill(const SDL_FPoint corners[4], SDL_Color color) {

@@ -5,6 +5,8 @@
 // or turned once here instead, by the very same renderer code into a
 // texture of its own, and from then on only blended 1:1; a plain quad on
 // whole pixels of a canvas of ours is blended in place by SDL's own sums.
+// A small picture whose angle changes every frame is turned and blended
+// here row by row, with SDL's own smoothing sums, into the canvas.
 // The pixels on the screen are the same to the bit.
 #pragma once
 #include <SDL.h>
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace tk::sdl {
 
@@ -80,6 +83,11 @@ private:
     bool make(const Key& k, Copy& c);
     void blitAt(SDL_Texture* tex, int x, int y, int w, int h);
     bool blitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y);
+    bool turnDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                    const SDL_FPoint& centre);
+    bool lockWithTarget(SDL_Texture* tex, void*& pixels, int& pitch);
+    void unlockWithTarget(SDL_Texture* tex);
+    bool stretchInto(void* pixels, int pitch, int tw, int th, int w, int h);
     bool natively(Uint32 format) const;
     void blendRect(const SDL_Rect& r, SDL_Color color);
     SDL_Rect drawableRect() const;
@@ -92,6 +100,8 @@ private:
     bool usable_ = false;
     uint64_t frame_ = 0;
     std::unordered_map<Key, Copy, KeyHash> copies_;
+    std::vector<Uint32> turnedRow_;     // scratch for turnDirect
+    SDL_Surface* stretched_ = nullptr;  // and a picture stretched for it
 };
 
 }  // namespace tk::sdl
