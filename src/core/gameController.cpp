@@ -149,6 +149,14 @@ void gameController::unlockNext() {
     if (GameScreen* s = GameScreen::current) s->showLevelOpen(level + 1);
 }
 
+void gameController::foreseeLevel(int levelIndex) {
+    const LevelRow* row = levelCatalogue().row(levelIndex);
+    if (!row || row->templatePath.empty()) return;
+    GameServices& e = engine();
+    if (const TemplateDef* def = e.loadTemplate(row->templatePath))
+        e.foreseeCopy(*def, GameScreen::current ? GameScreen::current->levelHolder() : nullptr);
+}
+
 void gameController::loadLevel() {
     // A drag cut short by leaving the previous play would otherwise keep
     // every target of the new level waiting for a release.

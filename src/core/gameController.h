@@ -73,6 +73,9 @@ public:
     // row names under the registry's level holder becomes levelPre. Without
     // a template nothing is created and levelPre stays empty.
     void loadLevel();
+    // The level the player may well choose next has its pictures prepared
+    // while nothing else happens.
+    void foreseeLevel(int levelIndex);
     // The play of the current level: every road into a level and out of it.
     LevelPlay play{*this};
     // A level's loss with its own text (level 25), shown in place of the

@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/tasks.h"
 
 namespace tk {
 
@@ -128,10 +129,23 @@ void Engine::draw() {
     if (graphics_) drawScene(*scene_, *graphics_, &motion_);
 }
 
+void Engine::foreseeCopy(const TemplateDef& def, const Object* parent) {
+    foreseenCopy_ = &def;
+    foreseenScale_ = parent ? parent->lossyScale() : Vec3{1, 1, 1};
+}
+
 bool Engine::drawIfChanged() {
     if (!graphics_) return false;
     const uint64_t signature = sceneSignature(*scene_, &motion_);
-    if (drawnIfChanged_ && signature == lastDrawnSignature_) return false;
+    if (drawnIfChanged_ && signature == lastDrawnSignature_) {
+        // Without threads a picture is rasterised when first drawn, in the
+        // frame that shows it: a frame with nothing to draw prepares one of
+        // those that may come next instead. With threads they rasterise
+        // beside the frame, and ahead of time would only cost memory.
+        if (!kTasksHaveThreads && !foreseeHidden(*scene_, *graphics_) && foreseenCopy_)
+            foreseeTemplate(*foreseenCopy_, foreseenScale_, *graphics_);
+        return false;
+    }
     drawnIfChanged_ = true;
     lastDrawnSignature_ = signature;
     draw();

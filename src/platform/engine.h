@@ -76,6 +76,7 @@ public:
     // A copy of a template under parent (world position and rotation);
     // null, logged, when it cannot be built.
     Object* instantiate(const TemplateDef& def, Object* parent) override;
+    void foreseeCopy(const TemplateDef& def, const Object* parent) override;
     Object* instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler) override;
     // A copy of a live object's whole tree.
     Object* copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler) override;
@@ -111,6 +112,8 @@ public:
     void objectLeavingPhysics(Object& o) override { physicsSync_.objectLeaving(o); }
 
 private:
+    const TemplateDef* foreseenCopy_ = nullptr;  // and the scale of its parent
+    Vec3 foreseenScale_{1, 1, 1};
 
     EngineDrivers drivers_;
     const ComponentTable& table_;

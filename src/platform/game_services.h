@@ -49,6 +49,13 @@ public:
     // A copy of a template under parent (at a world position and rotation
     // when given); null, logged, when it cannot be built.
     virtual Object* instantiate(const TemplateDef& def, Object* parent) = 0;
+    // A copy of the template may be built under parent soon: its pictures
+    // may be prepared ahead, on frames with nothing else to do (the last
+    // template asked for is the one).
+    virtual void foreseeCopy(const TemplateDef& def, const Object* parent) {
+        (void)def;
+        (void)parent;
+    }
     virtual Object* instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler) = 0;
     // A copy of a live object's whole tree.
     virtual Object* copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler) = 0;

@@ -41,6 +41,15 @@ public:
     // uvOffset/uvScale select part of the texture, wrapping around (strips).
     virtual bool drawPicture(const std::string& resourcePath, const DrawQuad& q, Color tint,
                              Vec2 uvOffset, Vec2 uvScale) = 0;
+    // A picture not on the screen yet but that may come next, at the quad
+    // it would be drawn in: the driver may prepare it ahead. True when that
+    // took work, so the caller leaves the rest for another frame.
+    virtual bool foresee(const std::string& resourcePath, const DrawQuad& q, Vec2 uvScale) {
+        (void)resourcePath;
+        (void)q;
+        (void)uvScale;
+        return false;
+    }
     virtual void fillQuad(const DrawQuad& q, Color color) = 0;
     // Draws UTF-8 text into the box q (wrapping, alignment and vertical
     // centring inside the box). Text is expected with "\n" line breaks only.

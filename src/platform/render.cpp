@@ -8,6 +8,7 @@
 
 #include "platform/motion.h"
 #include "platform/scene/scene.h"
+#include "platform/template_def.h"
 #include "platform/text_layout.h"
 
 namespace tk {
@@ -112,6 +113,31 @@ void drawObject(const Object& o, Graphics& g, const Object* skip, const Look& ab
     for (auto* c : o.children()) drawObject(*c, g, skip, look);
 }
 
+// Where the object's picture would be drawn were it shown: as placed,
+// without any presentation, which is what a panel settles to.
+bool foreseeObject(const Object& o, Graphics& g, bool hidden) {
+    hidden = hidden || !o.activeSelf();
+    if (hidden && o.size.x != 0 && o.size.y != 0)
+        if (const Image* im = o.image(); im && im->drawn && !im->picture.empty())
+            if (g.foresee(im->picture.path, quadOf(o), im->uvScale)) return true;
+    for (auto* c : o.children())
+        if (foreseeObject(*c, g, hidden)) return true;
+    return false;
+}
+
+bool foreseeNode(const NodeDef& n, Vec3 scale, Graphics& g) {
+    scale = {scale.x * n.scale.x, scale.y * n.scale.y, scale.z * n.scale.z};
+    if (n.image && n.image->drawn && !n.image->picture.empty() && n.size.x != 0 && n.size.y != 0) {
+        DrawQuad q;
+        q.w = std::fabs(n.size.x * scale.x);
+        q.h = std::fabs(n.size.y * scale.y);
+        if (g.foresee(n.image->picture, q, n.image->uvScale)) return true;
+    }
+    for (const NodeDef& c : n.children)
+        if (foreseeNode(c, scale, g)) return true;
+    return false;
+}
+
 // A ring grows a little as it fades.
 void drawTouchRings(const Motion& motion, Graphics& g) {
     constexpr float kSize = 52, kGrowth = 28;
@@ -192,6 +218,16 @@ uint64_t sceneSignature(Scene& scene, const Motion* motion) {
     SignatureGraphics g;
     drawScene(scene, g, motion);
     return g.hash;
+}
+
+bool foreseeHidden(Scene& scene, Graphics& g) {
+    for (auto* r : scene.roots())
+        if (foreseeObject(*r, g, false)) return true;
+    return false;
+}
+
+bool foreseeTemplate(const TemplateDef& def, Vec3 parentScale, Graphics& g) {
+    return foreseeNode(def.root, parentScale, g);
 }
 
 void drawScene(Scene& scene, Graphics& g, const Motion* motion) {

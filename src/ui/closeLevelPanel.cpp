@@ -115,6 +115,7 @@ void closeLevelPanel::onUpdate() {
     if (!wasShown_) {
         wasShown_ = true;
         openWhereLeftOff();
+        if (gameController::instance) gameController::instance->foreseeLevel(firstUnsolved());
     }
     Back();
     Input& in = engine().input();

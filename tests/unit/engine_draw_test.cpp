@@ -42,6 +42,12 @@ public:
     }
     int measureText(const std::string& s, int size) override { return static_cast<int>(s.size()) * size / 2; }
     bool savePng(const std::string&) override { return false; }
+    bool foresee(const std::string& path, const DrawQuad& q, Vec2) override {
+        foreseen.push_back({"foresee", path, q, {}, {}});
+        return path == busyWith;
+    }
+    std::vector<Call> foreseen;
+    std::string busyWith;  // the picture whose preparing takes work
     std::string order() const {
         std::string s;
         for (auto& c : calls) s += (s.empty() ? "" : " ") + (c.what == "fill" ? "fill" : c.arg);
@@ -179,6 +185,49 @@ TEST_F(DrawTest, QuadsFollowRotationScaleAndStripOffsets) {
     EXPECT_NEAR(g->calls[0].q.angle, -30, 1e-3f) << "clockwise on a y-down screen";
     EXPECT_EQ(g->calls[0].uv.x, 0.5f);
     EXPECT_LT(g->calls[1].color.r, 200) << "a held button is drawn darker";
+}
+
+// What is hidden (and drawn when shown) is handed on to be prepared, at the
+// size it would be drawn, until the driver says one took work; so is what
+// a template not built yet would draw, at its nodes' scales.
+TEST_F(DrawTest, HiddenPicturesAndThoseOfATemplateAreForeseenUntilOneTakesWork) {
+    pic("Shown", {100, 40, 0});
+    Object& panel = pic("Panel", {300, 40, 0});
+    panel.setActive(false);
+    panel.setLocalScale({2, 3, 1});
+    pic("PanelKid", {0, 0, 0}, &panel);
+    pic("Ghost", {0, 0, 0}, &panel).image()->drawn = false;
+    pic("Empty", {0, 0, 0}, &panel).size = {0, 0};
+
+    EXPECT_FALSE(foreseeHidden(drawn->scene(), *g));
+    std::string names;
+    for (const auto& c : g->foreseen) names += c.arg + " ";
+    EXPECT_EQ(names, "Panel PanelKid ");
+    ASSERT_EQ(g->foreseen.size(), 2u);
+    EXPECT_NEAR(g->foreseen[1].q.w, 40, 1e-3f);
+    EXPECT_NEAR(g->foreseen[1].q.h, 30, 1e-3f);
+
+    g->foreseen.clear();
+    g->busyWith = "Panel";
+    EXPECT_TRUE(foreseeHidden(drawn->scene(), *g));
+    EXPECT_EQ(g->foreseen.size(), 1u) << "one step a call";
+
+    TemplateDef def;
+    def.root.scale = {2, 2, 1};
+    def.root.size = {10, 5};
+    def.root.image = ImageDef{"Root"};
+    NodeDef kid;
+    kid.scale = {0.5f, 3, 1};
+    kid.size = {4, 4};
+    kid.image = ImageDef{"Kid"};
+    def.root.children.push_back(kid);
+    g->foreseen.clear();
+    EXPECT_FALSE(foreseeTemplate(def, {3, 1, 1}, *g));
+    ASSERT_EQ(g->foreseen.size(), 2u);
+    EXPECT_NEAR(g->foreseen[0].q.w, 60, 1e-3f);
+    EXPECT_NEAR(g->foreseen[0].q.h, 10, 1e-3f);
+    EXPECT_NEAR(g->foreseen[1].q.w, 12, 1e-3f);
+    EXPECT_NEAR(g->foreseen[1].q.h, 24, 1e-3f);
 }
 
 // ---- presentation motion ---------------------------------------------------------

@@ -69,6 +69,9 @@ TEST_F(RasterCacheTest, GivesBackWhatItKeptAndNothingForAnotherSizeOrFile) {
     EXPECT_TRUE(samePixels(s, back));
     EXPECT_EQ(cache.load(42, 38, 21), nullptr);
     EXPECT_EQ(cache.load(43, 37, 21), nullptr);
+    EXPECT_TRUE(cache.has(42, 37, 21));
+    EXPECT_FALSE(cache.has(42, 38, 21));
+    EXPECT_FALSE(cache.has(43, 37, 21));
     EXPECT_TRUE(cache.takeFaults().empty());
     EXPECT_EQ(files().size(), 1u) << "no temporary file left behind";
     SDL_FreeSurface(back);

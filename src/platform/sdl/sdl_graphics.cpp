@@ -188,6 +188,30 @@ public:
         return true;
     }
 
+    // A picture that may be drawn soon is rasterised into the disk cache
+    // at the size it would be drawn, so that the frame that shows it only
+    // reads it back. One step a call: reading the picture's file, or
+    // rasterising it.
+    bool foresee(const std::string& resourcePath, const DrawQuad& q, Vec2 uvScale) override {
+        if (!renderer_ || !cache_->enabled()) return false;
+        const bool known = pictures_.count(resourcePath) > 0;
+        Picture* pic = picture(resourcePath);
+        if (!known) return pic != nullptr;
+        if (!pic || !pic->svg || pic->data.empty()) return false;
+        const Stretch st = stretchOf(q, uvScale);
+        if (st.w <= 0 || st.h <= 0) return false;
+        const TextureSize size = sizeFor(*pic, st.w / st.su * scale_, st.h / st.sv * scale_);
+        if (!foreseen_.insert(resourcePath + '@' + std::to_string(size.w) + 'x' + std::to_string(size.h)).second)
+            return false;  // seen to already
+        if (cache_->has(pic->hash, size.w, size.h)) return false;
+        const Raster r = rasterise(pic->data, true, size.w, size.h);
+        if (r.surface) {
+            cache_->store(pic->hash, r.surface);
+            SDL_FreeSurface(r.surface);
+        }
+        return true;
+    }
+
     void fillQuad(const DrawQuad& q, Color color) override {
         if (color.a == 0 || !renderer_) return;
         nextCall(DrawCall::Kind::Fill, q, color).bounds = quadBounds(q);
@@ -1106,6 +1130,7 @@ private:
         std::future<Raster> raster;
     };
     std::vector<PendingRaster> pending_;
+    std::unordered_set<std::string> foreseen_;  // picture@size prepared ahead or found kept
     std::unordered_set<std::string> failedPictures_;
     std::unordered_set<std::string> reportedDrawFailures_;
     size_t pictureBytes_ = 0;

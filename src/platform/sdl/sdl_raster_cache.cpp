@@ -107,6 +107,12 @@ SDL_Surface* RasterCache::load(uint64_t content, int w, int h) {
     return s;
 }
 
+bool RasterCache::has(uint64_t content, int w, int h) const {
+    if (!enabled() || w <= 0 || h <= 0) return false;
+    std::error_code ec;
+    return fs::exists(entryPath(content, w, h), ec);
+}
+
 bool RasterCache::store(uint64_t content, const SDL_Surface* raster) {
     if (!enabled() || !raster || raster->format->BytesPerPixel != 4 || raster->w <= 0 || raster->h <= 0) return false;
     std::error_code ec;

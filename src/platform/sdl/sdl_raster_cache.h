@@ -43,6 +43,8 @@ public:
     // in the pixel format it was kept in; null when there is no whole
     // entry for it (a damaged one is removed).
     SDL_Surface* load(uint64_t content, int w, int h);
+    // Whether an entry for it is kept, without reading it.
+    bool has(uint64_t content, int w, int h) const;
     // Keeps a raster of the picture; false when it could not be kept.
     bool store(uint64_t content, const SDL_Surface* raster);
     // What went wrong since the last call, one line each: a damaged entry
