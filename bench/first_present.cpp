@@ -4,9 +4,9 @@
 // a line to it once its first frame is on the screen; the time from just
 // before exec to that line is one run. After it the command is ended.
 // Prints each run and the median, in milliseconds.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,8 +54,10 @@ int main(int argc, char** argv) {
     for (; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--") { ++i; break; }
-        else break;
+        else if (a == "--") {
+            ++i;
+            break;
+        } else break;
     }
     if (i >= argc) {
         std::fprintf(stderr, "usage: first_present [--runs N] -- COMMAND [ARGS...]\n");

@@ -4,21 +4,20 @@
 // and the scripted dump of it, by the number of keys; and a frame of many
 // small pictures turning.
 #include <benchmark/benchmark.h>
-
-#include "app/component_table.h"
-#include "levels/level11.h"
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/component_table.h"
+#include "levels/level11.h"
+#include "platform/autoplay/script.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
-#include "platform/autoplay/script.h"
 #include "platform/log.h"
-#include "platform/store.h"
 #include "platform/sdl/sdl_driver.h"
+#include "platform/store.h"
 #include "platform/template_def.h"
 
 using namespace tk;

@@ -37,8 +37,10 @@ bool parse(int argc, char** argv, Options& o) {
         if (a == "--warmup" && i + 1 < argc) o.warmup = std::atof(argv[++i]);
         else if (a == "--seconds" && i + 1 < argc) o.seconds = std::atof(argv[++i]);
         else if (a == "--then" && i + 1 < argc) o.then = argv[++i];
-        else if (a == "--") { ++i; break; }
-        else return false;
+        else if (a == "--") {
+            ++i;
+            break;
+        } else return false;
     }
     if (i >= argc) return false;
     o.command = argv + i;
@@ -86,7 +88,8 @@ double percentile(const std::vector<long>& sorted, double p) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: frame_cpu [--warmup S] [--then SHELL_COMMAND] [--seconds N] -- COMMAND [ARGS...]\n");
+        std::fprintf(stderr,
+                     "usage: frame_cpu [--warmup S] [--then SHELL_COMMAND] [--seconds N] -- COMMAND [ARGS...]\n");
         return 2;
     }
     int fds[2];

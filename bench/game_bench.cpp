@@ -4,7 +4,6 @@
 // of every level, and a level's load from its button to its first frame,
 // with and without the disk cache of rasters.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdlib>

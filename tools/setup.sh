@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
   xvfb xdotool imagemagick x11-utils openbox python3 python3-fonttools
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   desktop-file-utils appstream librsvg2-bin dpkg-dev file
   emscripten node-acorn chromium
 )

@@ -8,6 +8,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/setup.sh"
+# Every C++ file is as Debian 12's clang-format 14 leaves it under
+# .clang-format; to fix: clang-format -i FILE...
+if ! find "$here/src" "$here/tests" "$here/bench" \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror; then
+  echo "test: the files above differ from clang-format" >&2
+  exit 1
+fi
 dir="$here/build"
 extra=()
 if [ "${1:-}" = "--sanitize" ]; then

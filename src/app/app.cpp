@@ -8,9 +8,9 @@
 #include "app/component_table.h"
 #include "app/content_dir.h"
 #include "app/page_probes.h"
-#include "platform/engine.h"
 #include "platform/autoplay/monkey.h"
 #include "platform/autoplay/script.h"
+#include "platform/engine.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_driver.h"
@@ -34,7 +34,8 @@ Args argsFromEnvironment() {
     Args a;
     const char* v = std::getenv(kLogVariable);
     if (v && *v && !parseLogLevel(v, a.debugLog))
-        logLine(std::string(kLogVariable) + "='" + v + "' is not a log level (debug or warning); showing warnings only");
+        logLine(std::string(kLogVariable) + "='" + v +
+                "' is not a log level (debug or warning); showing warnings only");
     return a;
 }
 
@@ -42,10 +43,17 @@ Args argsFromEnvironment() {
 // first line of the usage, on stderr. Returns the exit status, or -1 to go on.
 int answerWithoutPlaying(const CommandLine& c) {
     switch (c.action) {
-    case CommandLineAction::help: std::fputs(helpText().c_str(), stdout); return 0;
-    case CommandLineAction::version: std::fputs(versionText().c_str(), stdout); return 0;
-    case CommandLineAction::mistake: std::fprintf(stderr, "%s\n%s", c.mistake.c_str(), usageText().c_str()); return 2;
-    case CommandLineAction::run: break;
+        case CommandLineAction::help:
+            std::fputs(helpText().c_str(), stdout);
+            return 0;
+        case CommandLineAction::version:
+            std::fputs(versionText().c_str(), stdout);
+            return 0;
+        case CommandLineAction::mistake:
+            std::fprintf(stderr, "%s\n%s", c.mistake.c_str(), usageText().c_str());
+            return 2;
+        case CommandLineAction::run:
+            break;
     }
     return -1;
 }

@@ -44,23 +44,45 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--content", "DIR", nullptr, "the game's content folder (by default the one beside the program,\n"
-                                  "                  else the one it was built from)",
-     [](Args& a, const char* v) { a.content = v; return true; }},
+    {"--content", "DIR", nullptr,
+     "the game's content folder (by default the one beside the program,\n"
+     "                  else the one it was built from)",
+     [](Args& a, const char* v) {
+         a.content = v;
+         return true;
+     }},
     {"--font", "FILE", nullptr, "another CJK font (by default the content's fonts/tricks.ttf)",
-     [](Args& a, const char* v) { a.font = v; return true; }},
+     [](Args& a, const char* v) {
+         a.font = v;
+         return true;
+     }},
     {"--store", "FILE", nullptr, "another save file (by default store.json in the preference folder)",
-     [](Args& a, const char* v) { a.store = v; return true; }},
+     [](Args& a, const char* v) {
+         a.store = v;
+         return true;
+     }},
     {"--scene", "PATH", nullptr, "the scene to start with (by default main)",
-     [](Args& a, const char* v) { a.scene = v; return true; }},
+     [](Args& a, const char* v) {
+         a.scene = v;
+         return true;
+     }},
     {"--no-ads", nullptr, nullptr, "no rewarded video is ever ready",
-     [](Args& a, const char*) { a.adsReady = false; return true; }},
+     [](Args& a, const char*) {
+         a.adsReady = false;
+         return true;
+     }},
     {"--log", "LEVEL", "debug or warning", "debug shows the game's debug lines too (or TRICKS_LOG=debug)",
      [](Args& a, const char* v) { return parseLogLevel(v, a.debugLog); }},
     {"--headless", nullptr, nullptr, "no window and no sound: scripted or random play",
-     [](Args& a, const char*) { a.headless = true; return true; }},
+     [](Args& a, const char*) {
+         a.headless = true;
+         return true;
+     }},
     {"--script", "FILE", nullptr, "the play script to run (headless)",
-     [](Args& a, const char* v) { a.script = v; return true; }},
+     [](Args& a, const char* v) {
+         a.script = v;
+         return true;
+     }},
     {"--fps", "N", "a whole number from 1 to 1000", "frames per second of headless play (60)",
      [](Args& a, const char* v) { return parseInt(v, 1, 1000, a.fps); }},
     {"--width", "W", "a whole number from 100 to 10000", "the headless screen's width in pixels (960)",
@@ -69,7 +91,10 @@ const Option kOptions[] = {
      [](Args& a, const char* v) { return parseInt(v, 0, 10000000, a.frames); }},
     {"--monkey", "SEED", "a whole number from 0 to 18446744073709551615",
      "random play from this seed, checking the game after every event",
-     [](Args& a, const char* v) { a.monkey = true; return parseCount(v, ~0ULL, a.seed); }},
+     [](Args& a, const char* v) {
+         a.monkey = true;
+         return parseCount(v, ~0ULL, a.seed);
+     }},
     {"--events", "N", "a whole number from 0 to 1000000000", "how many random events the monkey plays",
      [](Args& a, const char* v) {
          unsigned long long n = 0;
@@ -111,8 +136,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, Args start) {
         const std::size_t eq = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
         const std::string name = word.substr(0, eq);
         const Option* o = findOption(name);
-        if (!o) return mistake(word.rfind("-", 0) == 0 ? "unknown option '" + word + "'"
-                                                        : "unexpected argument '" + word + "'");
+        if (!o)
+            return mistake(word.rfind("-", 0) == 0 ? "unknown option '" + word + "'"
+                                                   : "unexpected argument '" + word + "'");
         std::string value;
         if (!o->valueName) {
             if (eq != std::string::npos) return mistake(name + " takes no value, got '" + word + "'");
@@ -133,8 +159,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, Args start) {
 }
 
 std::string usageText() {
-    return "usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--no-ads] [--log debug|warning]\n"
-           "       tricks --headless [--store FILE] [--fps N] [--width W] [--frames N] [--log debug|warning] --script FILE\n"
+    return "usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--no-ads] [--log "
+           "debug|warning]\n"
+           "       tricks --headless [--store FILE] [--fps N] [--width W] [--frames N] [--log debug|warning] --script "
+           "FILE\n"
            "       tricks --headless [--store FILE] [--width W] [--log debug|warning] --monkey SEED --events N\n";
 }
 

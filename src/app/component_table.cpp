@@ -1,8 +1,8 @@
 #include "app/component_table.h"
 
 #include "core/core_components.h"
-#include "levels/levels.h"
 #include "demo/demo_components.h"
+#include "levels/levels.h"
 #include "ui/ui_components.h"
 
 namespace tk {

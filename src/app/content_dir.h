@@ -8,9 +8,9 @@
 namespace tk {
 
 struct ContentPlaces {
-    std::string programDir;         // the running program's folder; empty when unknown
-    std::string besideProgram;      // the installed content, relative to programDir
-    std::string builtFrom;          // the source tree's content, an absolute path
+    std::string programDir;     // the running program's folder; empty when unknown
+    std::string besideProgram;  // the installed content, relative to programDir
+    std::string builtFrom;      // the source tree's content, an absolute path
 };
 
 // `holdsContent` says whether a folder has the game's content in it.

@@ -4,8 +4,8 @@
 #include "core/levelCatalogue.h"
 #include "core/solvedLevels.h"
 #include "platform/game_services.h"
-#include "platform/scene/scene.h"
 #include "platform/log.h"
+#include "platform/scene/scene.h"
 #include "platform/store.h"
 
 namespace tk {
@@ -84,14 +84,11 @@ void gameController::onCreate() {
     } else {
         e.scene().destroy(&object());
     }
-    e.setProbe("mode", [] {
-        return Value::string(currentMode == GameMode::game ? "game" : "menu");
-    });
+    e.setProbe("mode", [] { return Value::string(currentMode == GameMode::game ? "game" : "menu"); });
     e.setProbe("purse", [] { return Value::number(instance ? instance->coin : 0); });
     // The level being played, counted from 1; 0 outside the levels.
-    e.setProbe("playing", [] {
-        return Value::number(instance && currentMode == GameMode::game ? instance->level + 1 : 0);
-    });
+    e.setProbe("playing",
+               [] { return Value::number(instance && currentMode == GameMode::game ? instance->level + 1 : 0); });
     // Read after every event by the monkey: "" while the purse is sound.
     e.setProbe("faultPurse", [&e] { return Value::string(purseFault(e.store())); });
     e.setProbe("faultStaleResult", [] { return Value::string(instance ? instance->staleResultFault() : ""); });
@@ -183,8 +180,7 @@ void gameController::raiseFail(const std::string& ownText) {
 // at that play (a level built during a frame steps from the next one, after
 // the controller): a result up by then is an earlier play's.
 void gameController::watchPlayStart() {
-    const bool begun = currentMode == GameMode::game &&
-                       (watchedMode_ != GameMode::game || !(levelPre == watchedRoot_));
+    const bool begun = currentMode == GameMode::game && (watchedMode_ != GameMode::game || !(levelPre == watchedRoot_));
     if (begun && (isWin || isFail) && staleResult_.empty())
         staleResult_ = "level " + std::to_string(level + 1) + " began with " + (isWin ? "isWin" : "isFail") +
                        " already raised by an earlier play";

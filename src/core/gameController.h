@@ -3,6 +3,7 @@
 // per-frame turn of a raised flag into the win or fail dialog.
 #pragma once
 #include <string>
+
 #include "core/levelPlay.h"
 #include "platform/scene/object.h"
 
@@ -68,7 +69,9 @@ public:
     // "" when sound.
     static std::string purseFault(const SettingsStore& store);
 
-    void playClick() { if (audClick) audClick->play(); }
+    void playClick() {
+        if (audClick) audClick->play();
+    }
     // The level-loading step: a copy of the template the level's catalogue
     // row names under the registry's level holder becomes levelPre. Without
     // a template nothing is created and levelPre stays empty.

@@ -14,9 +14,9 @@ class Resources;
 struct LevelRow {
     std::string templatePath;  // empty while the level is not built yet
     std::string win;
-    std::string hint;          // the hint text, or empty for a picture hint
-    std::string hintPicture;   // resource path of the picture hint, or empty
-    std::string fail;          // its own fail text, or empty for the default
+    std::string hint;             // the hint text, or empty for a picture hint
+    std::string hintPicture;      // resource path of the picture hint, or empty
+    std::string fail;             // its own fail text, or empty for the default
     bool failSetByLevel = false;  // the level writes its fail text itself
 };
 
@@ -26,8 +26,7 @@ public:
 
     // Parses the catalogue's JSON text; on a fault returns nothing and puts
     // a line naming the source and the row into error.
-    static std::optional<LevelCatalogue> parse(const std::string& text, const std::string& source,
-                                               std::string& error);
+    static std::optional<LevelCatalogue> parse(const std::string& text, const std::string& source, std::string& error);
 
     int count() const { return static_cast<int>(rows_.size()); }
     // The row of a 0-based level index, or null outside the catalogue.

@@ -7,9 +7,7 @@ namespace tk {
 
 const std::string solvedLevels::DONE = "done";
 
-void solvedLevels::save(SettingsStore& store, int levelIndex) {
-    store.setInt(DONE + std::to_string(levelIndex), 1);
-}
+void solvedLevels::save(SettingsStore& store, int levelIndex) { store.setInt(DONE + std::to_string(levelIndex), 1); }
 
 bool solvedLevels::isSolved(const SettingsStore& store, int levelIndex) {
     return store.getInt(DONE + std::to_string(levelIndex)) == 1;

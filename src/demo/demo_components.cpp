@@ -6,7 +6,9 @@ namespace tk {
 
 bool demoDrag::holding = false;
 
-void demoDrag::describe(Fields<demoDrag>& f) { f.priv("startPos", &demoDrag::startPos).priv("isMoved", &demoDrag::isMoved); }
+void demoDrag::describe(Fields<demoDrag>& f) {
+    f.priv("startPos", &demoDrag::startPos).priv("isMoved", &demoDrag::isMoved);
+}
 
 void demoDrag::onCreate() {
     isMoved = false;
@@ -29,7 +31,9 @@ void demoDrag::onPointerUp(const PointerEvent&) {
 }
 
 void demoTarget::describe(Fields<demoTarget>& f) {
-    f.pub("txtStatus", &demoTarget::txtStatus).priv("drops", &demoTarget::drops).priv("contactEnds", &demoTarget::contactEnds);
+    f.pub("txtStatus", &demoTarget::txtStatus)
+        .priv("drops", &demoTarget::drops)
+        .priv("contactEnds", &demoTarget::contactEnds);
 }
 
 void demoTarget::onContactBegin(Object& other) {

@@ -1,6 +1,7 @@
 #include "levels/building_blocks.h"
 
 #include <cstdio>
+
 #include "platform/log.h"
 
 namespace tk {

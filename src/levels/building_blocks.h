@@ -7,6 +7,7 @@
 // contacts while something is held reacts exactly then.
 #pragma once
 #include <vector>
+
 #include "core/gameController.h"
 #include "platform/game_services.h"
 #include "platform/scene/scene.h"
@@ -35,16 +36,19 @@ public:
     // The drag's fields for a class T built on it: the members live in this
     // base, and a field needs a member pointer of T itself.
     template <class T> static void describeDrag(Fields<T>& f) {
-        f.priv("startPos", static_cast<Vec3 T::*>(&T::startPos))
-            .priv("isMoved", static_cast<bool T::*>(&T::isMoved));
+        f.priv("startPos", static_cast<Vec3 T::*>(&T::startPos)).priv("isMoved", static_cast<bool T::*>(&T::isMoved));
     }
 };
 
 // The controller, or null when the level runs without one (engine tests).
 inline gameController* controller() { return gameController::instance; }
 inline bool isCatching() { return controller() && controller()->isCatch; }
-inline void raiseWin() { if (controller()) controller()->isWin = true; }
-inline void raiseFail() { if (controller()) controller()->isFail = true; }
+inline void raiseWin() {
+    if (controller()) controller()->isWin = true;
+}
+inline void raiseFail() {
+    if (controller()) controller()->isFail = true;
+}
 // The result of this play is in (the common guard of per-frame steps).
 inline bool resultRaised() { return controller() && (controller()->isWin || controller()->isFail); }
 

@@ -37,10 +37,8 @@ void level10::onUpdate() {
         show(entry(door, 1));
         if (walker->localPosition().x < kStopX) {
             // Raised again every frame from here on; the controller takes the first.
-            if (index == kRightBook)
-                raiseWin();
-            else
-                raiseFail();
+            if (index == kRightBook) raiseWin();
+            else raiseFail();
             return;
         }
     }

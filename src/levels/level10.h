@@ -3,6 +3,7 @@
 // game; only the classic passes for study, and only the first book counts.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -15,10 +16,10 @@ public:
     static constexpr const char* kName = "level10";
     static void describe(Fields<level10>& f);
 
-    int index = 0;                 // number of the book on the desk; 0: none
-    Ref<Object> player;            // the father
-    std::vector<Ref<Object>> door; // closed, then open
-    float timer = 0;               // waiting time before he sets off
+    int index = 0;                  // number of the book on the desk; 0: none
+    Ref<Object> player;             // the father
+    std::vector<Ref<Object>> door;  // closed, then open
+    float timer = 0;                // waiting time before he sets off
 
     void onCreate() override;
     void onUpdate() override;

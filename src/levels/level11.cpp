@@ -1,6 +1,7 @@
 #include "levels/level11.h"
 
 #include <cmath>
+
 #include "levels/levels.h"
 #include "platform/log.h"
 
@@ -12,8 +13,8 @@ constexpr int kRainbow = 1;
 constexpr int kPlanks = 2;
 // The traveller's walk and the bird's flight, per 60th of a second.
 const Vec3 kStep{2, 0, 0};
-constexpr float kBirdTurnX = 796;   // local x where the bird leaves the sky...
-constexpr float kBirdEntryX = -554; // ...and where it comes in again
+constexpr float kBirdTurnX = 796;    // local x where the bird leaves the sky...
+constexpr float kBirdEntryX = -554;  // ...and where it comes in again
 constexpr float kPlanksBreakX = 23;
 constexpr float kRainbowEndX = 116;
 constexpr float kEdgeX = -30;
@@ -76,10 +77,8 @@ void level11::onUpdate() {
 }
 
 void level11::walk(Object& walker) {
-    if (index == kRainbow)
-        glideAlongRainbow(walker);
-    else
-        walker.translate(tunedStep(engine(), kStep));
+    if (index == kRainbow) glideAlongRainbow(walker);
+    else walker.translate(tunedStep(engine(), kStep));
 }
 
 // Each frame closes the share walkT of what is left, and walkT grows with
@@ -106,10 +105,8 @@ void level11::glideAlongRainbow(Object& walker) {
 void level11::flyBird() {
     Object* bird = btnBrid.object();
     if (!bird) return;
-    if (bird->localPosition().x < kBirdTurnX)
-        bird->translate(tunedStep(engine(), kStep));
-    else
-        bird->setLocalPosition({kBirdEntryX, bird->localPosition().y, bird->localPosition().z});
+    if (bird->localPosition().x < kBirdTurnX) bird->translate(tunedStep(engine(), kStep));
+    else bird->setLocalPosition({kBirdEntryX, bird->localPosition().y, bird->localPosition().z});
 }
 
 // Runs every frame, before the walk button too, and again after it fired:
@@ -152,10 +149,8 @@ void level11::closingDelay() {
     if (!isT) return;
     t += engine().time().deltaTime;
     if (t < kClosingDelay) return;
-    if (index == kRainbow)
-        raiseWin();
-    else
-        raiseFail();
+    if (index == kRainbow) raiseWin();
+    else raiseFail();
 }
 
 void level11_Catch::describe(Fields<level11_Catch>& f) {
@@ -181,8 +176,6 @@ void level11_Tri::onContactEnd(Object& other) {
     setEnabled(false);
 }
 
-void addLevel11(ComponentTable& t) {
-    t.add<level11>().add<level11_Catch>().add<level11_Faeces>().add<level11_Tri>();
-}
+void addLevel11(ComponentTable& t) { t.add<level11>().add<level11_Catch>().add<level11_Faeces>().add<level11_Tri>(); }
 
 }  // namespace tk

@@ -4,6 +4,7 @@
 // Meanwhile a bird keeps crossing the sky, and a tap on it drops a dropping.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -13,17 +14,17 @@ public:
     static constexpr const char* kName = "level11";
     static void describe(Fields<level11>& f);
 
-    int index = 0;                   // number of the bridge in the gorge; 0: none
-    Ref<Button> btnBrid;             // the bird
-    Ref<Button> btnWalk;             // sets the traveller off
-    Ref<Object> player;              // the traveller, with a physics body
-    bool isWalk = false;             // he is on his way
-    std::vector<Ref<Object>> wooden; // the two planks of the plank bridge
-    std::vector<Ref<Object>> pos;    // the rainbow's top, then its far foot
-    bool isT = false;                // the outcome is fixed; the closing delay runs
-    float t = 0;                     // seconds of closing delay so far
-    float walkT = 0;                 // how far the glide along the rainbow has come
-    int playerIndex = 0;             // the waypoint he glides to: 0, then 1
+    int index = 0;                    // number of the bridge in the gorge; 0: none
+    Ref<Button> btnBrid;              // the bird
+    Ref<Button> btnWalk;              // sets the traveller off
+    Ref<Object> player;               // the traveller, with a physics body
+    bool isWalk = false;              // he is on his way
+    std::vector<Ref<Object>> wooden;  // the two planks of the plank bridge
+    std::vector<Ref<Object>> pos;     // the rainbow's top, then its far foot
+    bool isT = false;                 // the outcome is fixed; the closing delay runs
+    float t = 0;                      // seconds of closing delay so far
+    float walkT = 0;                  // how far the glide along the rainbow has come
+    int playerIndex = 0;              // the waypoint he glides to: 0, then 1
 
     void onCreate() override;
     void onUpdate() override;

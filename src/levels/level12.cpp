@@ -5,7 +5,7 @@
 namespace tk {
 
 namespace {
-constexpr float kDrift = 0.6f;  // per 60th of a second, up or to the left
+constexpr float kDrift = 0.6f;        // per 60th of a second, up or to the left
 constexpr float kEscapeHeight = 150;  // local y: out of reach above
 constexpr float kEscapeLeft = -525;   // local x: gone past the pine
 
@@ -13,9 +13,7 @@ Ref<Image> at(const std::vector<Ref<Image>>& pictures, size_t k) {
     return k < pictures.size() ? pictures[k] : Ref<Image>();
 }
 
-bool playing() {
-    return controller() && !resultRaised() && gameController::currentMode == GameMode::game;
-}
+bool playing() { return controller() && !resultRaised() && gameController::currentMode == GameMode::game; }
 }  // namespace
 
 void level12::describe(Fields<level12>& f) {
@@ -34,10 +32,8 @@ void level12::onUpdate() {
     Object* balloon = target.object();
     if (!balloon) return;
     if (playing()) {
-        if (isClick)
-            blow(*balloon, engine().time().deltaTime);
-        else
-            calm(*balloon);
+        if (isClick) blow(*balloon, engine().time().deltaTime);
+        else calm(*balloon);
     }
     // Also after the result: a balloon already gone stays a loss.
     if (outOfReach(*balloon)) raiseFail();

@@ -3,6 +3,7 @@
 // old pine; let it rise too high or drift too far and he is gone.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {

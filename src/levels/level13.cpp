@@ -1,6 +1,7 @@
 #include "levels/level13.h"
 
 #include <cmath>
+
 #include "levels/levels.h"
 #include "platform/log.h"
 
@@ -106,10 +107,8 @@ void level13_Move::watchProgress(Vec3 here, Vec2 way, float step) {
     if (step <= 0) return;
     const Vec2 moved{here.x - lastPos.x, here.y - lastPos.y};
     const float progress = way.x * moved.x + way.y * moved.y;
-    if (straight(way) && progress < kSlowShare * step)
-        stuckTime += engine().time().deltaTime;
-    else
-        stuckTime = 0;
+    if (straight(way) && progress < kSlowShare * step) stuckTime += engine().time().deltaTime;
+    else stuckTime = 0;
     // A frame without a physics step says nothing about the way he goes.
     if (std::fabs(moved.x) + std::fabs(moved.y) > kNoMotion) rolled = moved;
     lastPos = {here.x, here.y};

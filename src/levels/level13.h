@@ -16,11 +16,11 @@ public:
     static constexpr const char* kName = "level13_Move";
     static void describe(Fields<level13_Move>& f);
 
-    Vec3 startPos;   // the pointer at the last press; zero after a release
-    Ref<Body> body;  // the traveller's own body
-    Vec2 movePos;    // where the body is asked to be after the next step
-    Vec2 lastPos;    // where he stood in the frame before
-    Vec2 rolled;     // how he last moved, in the last frame that he moved at all
+    Vec3 startPos;        // the pointer at the last press; zero after a release
+    Ref<Body> body;       // the traveller's own body
+    Vec2 movePos;         // where the body is asked to be after the next step
+    Vec2 lastPos;         // where he stood in the frame before
+    Vec2 rolled;          // how he last moved, in the last frame that he moved at all
     float stuckTime = 0;  // seconds he has been steered straight and not got on
 
     void onCreate() override;

@@ -38,10 +38,8 @@ void level14::onUpdate() {
     if (resultRaised() || !isT) return;
     t += engine().time().deltaTime;
     if (t < kClosingDelay) return;
-    if (isRight)
-        raiseWin();
-    else
-        raiseFail();
+    if (isRight) raiseWin();
+    else raiseFail();
 }
 
 void level14_Tri::describe(Fields<level14_Tri>& f) {

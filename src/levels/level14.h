@@ -3,6 +3,7 @@
 // the question can trade places.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -12,17 +13,17 @@ public:
     static constexpr const char* kName = "level14";
     static void describe(Fields<level14>& f);
 
-    Ref<Body> body;       // the ball's, taken from btnBall at creation
-    Ref<Button> btnBall;  // the ball
-    bool isRight = false; // the words are swapped: kicks go right
-    float t = 0;          // seconds since the first kick
+    Ref<Body> body;        // the ball's, taken from btnBall at creation
+    Ref<Button> btnBall;   // the ball
+    bool isRight = false;  // the words are swapped: kicks go right
+    float t = 0;           // seconds since the first kick
 
     void onCreate() override;
     void onUpdate() override;
     void BallClick();
 
 private:
-    bool isT = false;     // kicked: the closing delay runs
+    bool isT = false;  // kicked: the closing delay runs
 };
 
 // A word of the question: the standard drag, with its number.

@@ -1,6 +1,7 @@
 #include "levels/level15.h"
 
 #include <cmath>
+
 #include "levels/levels.h"
 
 namespace tk {

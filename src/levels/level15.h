@@ -3,6 +3,7 @@
 // quick, and the sixth one goes back to the left.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -14,13 +15,13 @@ public:
     static constexpr const char* kName = "level15";
     static void describe(Fields<level15>& f);
 
-    std::vector<Ref<Object>> pos;   // the markers; only their world positions count
-    int index = 0;                  // the marker the current hop goes to, 1 to 6
+    std::vector<Ref<Object>> pos;  // the markers; only their world positions count
+    int index = 0;                 // the marker the current hop goes to, 1 to 6
     std::vector<Ref<Button>> btnDrum;
-    Vec3 center;                    // centre of the current hop's arc
-    float timer = 0;                // seconds since the current hop began
+    Vec3 center;      // centre of the current hop's arc
+    float timer = 0;  // seconds since the current hop began
     Ref<Object> imgDrum;
-    float deltaT = 0;               // progress of the current hop
+    float deltaT = 0;  // progress of the current hop
     Ref<Button> btnTrue;
 
     void onCreate() override;

@@ -47,20 +47,16 @@ void level16::listenForTheHold() {
         hide(imgLW);
         isClick = false;
         if (audLW) audLW->stop();
-        if (audT > 1.0f && audT < 1.3f)
-            raiseWin();
-        else
-            raiseFail();
+        if (audT > 1.0f && audT < 1.3f) raiseWin();
+        else raiseFail();
     }
 }
 
 void level16::onUpdate() {
     const float dt = engine().time().deltaTime;
     timer += dt;
-    if (timer > 1.1f)
-        listenForTheHold();
-    else if (timer > 1.0f)
-        playFirstSound();
+    if (timer > 1.1f) listenForTheHold();
+    else if (timer > 1.0f) playFirstSound();
     // From the frame of the press up to the frame before the release.
     if (isClick) audT += dt;
 }

@@ -12,11 +12,11 @@ public:
     static constexpr const char* kName = "level16";
     static void describe(Fields<level16>& f);
 
-    Ref<Sound> audHH;     // the musician's note
-    Ref<Sound> audLW;     // the horn, while the screen is held
-    float timer = 0;      // the level's clock
-    float audT = 0;       // how long the screen has been held, summed over holds
-    bool isClick = false; // the screen is held
+    Ref<Sound> audHH;      // the musician's note
+    Ref<Sound> audLW;      // the horn, while the screen is held
+    float timer = 0;       // the level's clock
+    float audT = 0;        // how long the screen has been held, summed over holds
+    bool isClick = false;  // the screen is held
     Ref<Object> imgHH;
     Ref<Object> imgLW;
     Ref<Object> imgOther;

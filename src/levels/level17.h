@@ -3,6 +3,7 @@
 // then the purse can be picked up.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {

@@ -1,6 +1,7 @@
 #include "levels/level18.h"
 
 #include <cmath>
+
 #include "levels/levels.h"
 #include "platform/log.h"
 

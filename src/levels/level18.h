@@ -3,6 +3,7 @@
 // way, and he is out when his cart rolls through the gate.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -14,8 +15,8 @@ public:
     static constexpr const char* kName = "level18";
     static void describe(Fields<level18>& f);
 
-    Ref<Object> currentCube;      // selected by the last accepted press; empty when none
-    Vec3 oneTouch;                // the pointer position at that press
+    Ref<Object> currentCube;        // selected by the last accepted press; empty when none
+    Vec3 oneTouch;                  // the pointer position at that press
     std::vector<Ref<Object>> cube;  // every block of the puzzle, each with a 2D body
 
     void onUpdate() override;

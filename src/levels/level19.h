@@ -3,6 +3,7 @@
 // two give up and run off to the left.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -12,10 +13,10 @@ public:
     static constexpr const char* kName = "level19";
     static void describe(Fields<level19>& f);
 
-    Ref<Object> imgB;                 // the figure that walks in through the door
+    Ref<Object> imgB;                  // the figure that walks in through the door
     std::vector<Ref<Object>> imgDoor;  // 0: open door until he is in, 1: shut door, his walk target
-    float timer = 0;                  // the wait, then the time since the door was locked
-    bool isLocked = false;            // the key has been turned
+    float timer = 0;                   // the wait, then the time since the door was locked
+    bool isLocked = false;             // the key has been turned
     Ref<Object> imgRobber;
     Ref<Object> imgDog;
 

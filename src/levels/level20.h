@@ -4,6 +4,7 @@
 // boxes are marked at once; the clear button wipes them for another try.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -15,7 +16,7 @@ public:
 
     std::vector<Ref<Object>> imgM{5};  // the copy in each answer box, or none
     Ref<Button> btnClear;
-    int count = 0;                     // boxes filled since the start or the last clear
+    int count = 0;                         // boxes filled since the start or the last clear
     std::vector<int> list{0, 0, 0, 0, 0};  // the number in each box
 
     void onCreate() override;

@@ -3,6 +3,7 @@
 // name, which stands on the admission ticket beside the desk.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -12,12 +13,12 @@ public:
     static constexpr const char* kName = "level21";
     static void describe(Fields<level21>& f);
 
-    Ref<Text> txtQue;                 // the question
-    Ref<Button> btnA, btnB, btnC;     // the answers, each with its own label
-    std::vector<Ref<Image>> imgTrue;  // ticks of A, B and C
-    std::vector<Ref<Image>> imgWrong; // crosses of A, B and C
-    int index = 1;                    // the question being answered; 4 once all are right
-    Ref<Object> panel;                // the quiz paper
+    Ref<Text> txtQue;                  // the question
+    Ref<Button> btnA, btnB, btnC;      // the answers, each with its own label
+    std::vector<Ref<Image>> imgTrue;   // ticks of A, B and C
+    std::vector<Ref<Image>> imgWrong;  // crosses of A, B and C
+    int index = 1;                     // the question being answered; 4 once all are right
+    Ref<Object> panel;                 // the quiz paper
     Ref<Button> btnStart;
 
     void onCreate() override;

@@ -1,6 +1,7 @@
 #include "levels/level22.h"
 
 #include <string>
+
 #include "levels/levels.h"
 #include "platform/log.h"
 

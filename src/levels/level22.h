@@ -3,6 +3,7 @@
 // for the cat all lose; the gesture from his hand to her wrist wins.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {

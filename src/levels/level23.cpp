@@ -9,7 +9,9 @@ namespace {
 const char* const kLightTemplate = "other/level23_Light";
 
 // Which columns each strike hits; the sixth step is the win.
-struct Strike { int first, second; };
+struct Strike {
+    int first, second;
+};
 const Strike kStrikes[] = {{1, 2}, {1, 0}, {1, 2}, {0, 2}, {1, 0}};
 constexpr int kStrikeCount = 5;
 }  // namespace

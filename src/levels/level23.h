@@ -3,6 +3,7 @@
 // the platforms and must stand under the free one, five times over.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -18,7 +19,7 @@ public:
     float timer = 4;                   // seconds since the last strike
 
     Ref<Button> btnTaiA, btnTaiB, btnTaiC;
-    int playerPos = 1;                 // 0 A, 1 B, 2 C
+    int playerPos = 1;  // 0 A, 1 B, 2 C
     Ref<Object> player;
 
     void onCreate() override;

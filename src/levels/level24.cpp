@@ -1,6 +1,7 @@
 #include "levels/level24.h"
 
 #include <cmath>
+
 #include "levels/levels.h"
 
 namespace tk {

@@ -3,6 +3,7 @@
 // the door, which opens as he comes near. The level cannot be lost.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -12,7 +13,7 @@ public:
     static constexpr const char* kName = "level24";
     static void describe(Fields<level24>& f);
 
-    bool isOver = false;     // the medicine has been poured away
+    bool isOver = false;  // the medicine has been poured away
     Ref<Object> player;
     Ref<Object> imgCloseDoor;  // also where the player walks to, hidden or not
     Ref<Object> imgOpenDoor;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "levels/levels.h"
 #include "platform/log.h"
 

@@ -4,6 +4,7 @@
 // ways to lose, each with its own fail text written by the level.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {

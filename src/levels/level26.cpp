@@ -26,18 +26,14 @@ void level26::onCreate() {
 void level26::onUpdate() {
     Object* bird = imgBird.object();
     if (!bird) return;
-    if (bird->localPosition().x < kFlightEnd)
-        bird->translate({tunedStep(engine(), kStep), 0, 0});
-    else
-        bird->setPosition(startPos);
+    if (bird->localPosition().x < kFlightEnd) bird->translate({tunedStep(engine(), kStep), 0, 0});
+    else bird->setPosition(startPos);
 }
 
 void level26::PlayClick() {
     if (resultRaised()) return;
-    if (isEnter)
-        raiseWin();
-    else
-        raiseFail();
+    if (isEnter) raiseWin();
+    else raiseFail();
 }
 
 void level26_Tri::describe(Fields<level26_Tri>& f) { f.pub("level", &level26_Tri::level); }

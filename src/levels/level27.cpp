@@ -4,9 +4,7 @@
 
 namespace tk {
 
-void level27::describe(Fields<level27>& f) {
-    f.pub("btnGood", &level27::btnGood).pub("btnBad", &level27::btnBad);
-}
+void level27::describe(Fields<level27>& f) { f.pub("btnGood", &level27::btnGood).pub("btnBad", &level27::btnBad); }
 
 void level27::onCreate() {
     if (btnBad) btnBad->addListener([this] { BadClick(); });

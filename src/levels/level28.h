@@ -3,6 +3,7 @@
 // fuse sets off the firework.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {

@@ -49,10 +49,8 @@ void level3::onUpdate() {
         timer += dt;
     } else if (Object* wf = imgWF.object()) {
         const float step = tunedStep(engine(), speed);
-        if (ax < -0.3f)
-            wf->translate({-step, 0, 0});
-        else if (ax > 0.3f)
-            wf->translate({step, 0, 0});
+        if (ax < -0.3f) wf->translate({-step, 0, 0});
+        else if (ax > 0.3f) wf->translate({step, 0, 0});
     }
     logNumber(ax);
 }
@@ -78,10 +76,8 @@ void level3_move::onUpdate() {
     for (auto& bubble : say) hide(bubble);
     // Upright portrait only; every other orientation walks the other way.
     const float step = tunedStep(engine(), speed);
-    if (engine().input().orientation() == Orientation::Portrait)
-        object().translate({-step, 0, 0});
-    else
-        object().translate({step, 0, 0});
+    if (engine().input().orientation() == Orientation::Portrait) object().translate({-step, 0, 0});
+    else object().translate({step, 0, 0});
 }
 
 void level3_RollBanan::describe(Fields<level3_RollBanan>& f) {
@@ -110,10 +106,8 @@ void level3_Tri::describe(Fields<level3_Tri>& f) { f.pub("isT", &level3_Tri::isT
 
 void level3_Tri::onContactBegin(Object& other) {
     if (other.tag != tags::Tri) return;
-    if (isT)
-        raiseWin();
-    else
-        raiseFail();
+    if (isT) raiseWin();
+    else raiseFail();
 }
 
 void addLevel3(ComponentTable& t) { t.add<level3>().add<level3_move>().add<level3_RollBanan>().add<level3_Tri>(); }

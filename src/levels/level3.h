@@ -2,6 +2,7 @@
 // the phone to slide the banana peel he threw away under his feet.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {

@@ -36,33 +36,28 @@ void level4::onUpdate() {
     if (resultRaised()) return;
     const float dt = engine().time().deltaTime;
     switch (index) {
-    case 3:
-        timer += dt;
-        if (timer <= 3.0f) {
-            setAnim("isB");
-        } else {
-            show(imgChicken);
-            raiseWin();
-        }
-        break;
-    case 2:
-        timer += dt;
-        if (timer <= 2.0f)
-            setAnim("isL");
-        else
-            raiseFail();
-        break;
-    case 1:
-        timer += dt;
-        if (timer <= 2.0f)
-            setAnim("isR");
-        else if (timer <= 4.0f)
-            hide(imgRope);
-        else
-            raiseFail();
-        break;
-    default:
-        break;
+        case 3:
+            timer += dt;
+            if (timer <= 3.0f) {
+                setAnim("isB");
+            } else {
+                show(imgChicken);
+                raiseWin();
+            }
+            break;
+        case 2:
+            timer += dt;
+            if (timer <= 2.0f) setAnim("isL");
+            else raiseFail();
+            break;
+        case 1:
+            timer += dt;
+            if (timer <= 2.0f) setAnim("isR");
+            else if (timer <= 4.0f) hide(imgRope);
+            else raiseFail();
+            break;
+        default:
+            break;
     }
 }
 

@@ -2,6 +2,7 @@
 // away, but two crates stacked on the spot under it carry the boy up.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {

@@ -2,6 +2,7 @@
 // blink while the cups bunch up it goes under the magician's hat.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {

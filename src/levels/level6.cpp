@@ -47,18 +47,18 @@ void level6::StartClick() { show(panel); }
 // so a quick second answer is already judged against the next question.
 void level6::AClick() {
     switch (index) {
-    case 1:
-        showMark(imgA, 0);
-        index = 2;
-        break;
-    case 2:
-        showMark(imgA, 1);
-        raiseFail();
-        break;
-    default:
-        showMark(imgA, 0);
-        raiseWin();
-        break;
+        case 1:
+            showMark(imgA, 0);
+            index = 2;
+            break;
+        case 2:
+            showMark(imgA, 1);
+            raiseFail();
+            break;
+        default:
+            showMark(imgA, 0);
+            raiseWin();
+            break;
     }
 }
 

@@ -2,6 +2,7 @@
 // Chinese culture; the answers run true, false, true.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {

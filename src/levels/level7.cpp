@@ -1,6 +1,7 @@
 #include "levels/level7.h"
 
 #include <string>
+
 #include "levels/levels.h"
 #include "platform/log.h"
 

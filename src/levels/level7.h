@@ -2,6 +2,7 @@
 // stroke by sliding over its points; going along a drawn line again fails.
 #pragma once
 #include <vector>
+
 #include "levels/building_blocks.h"
 
 namespace tk {
@@ -11,8 +12,8 @@ public:
     static constexpr const char* kName = "level7";
     static void describe(Fields<level7>& f);
 
-    int line = 0;      // segments drawn so far
-    int posIndex = 0;  // the point where the stroke ends so far; 0 none yet
+    int line = 0;        // segments drawn so far
+    int posIndex = 0;    // the point where the stroke ends so far; 0 none yet
     bool isBut = false;  // a first point has been touched
     Ref<Object> panel;
     Ref<Button> btnStart;

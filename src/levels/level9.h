@@ -14,10 +14,10 @@ public:
     static constexpr const char* kName = "level9";
     static void describe(Fields<level9>& f);
 
-    float timer = 0;          // seconds of contact, added up over every touch
-    Ref<Object> imgTemper;    // the column, which climbs towards temPos
-    Ref<Object> temPos;       // where the column ends: the fever mark
-    bool isTri = false;       // a finger is on the thermometer
+    float timer = 0;        // seconds of contact, added up over every touch
+    Ref<Object> imgTemper;  // the column, which climbs towards temPos
+    Ref<Object> temPos;     // where the column ends: the fever mark
+    bool isTri = false;     // a finger is on the thermometer
 
     void onCreate() override;
     void onUpdate() override;

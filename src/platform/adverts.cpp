@@ -1,11 +1,12 @@
 // Our own rewarded-video service: a full-screen "video" with a countdown
 // and a close button, over everything. Rewards wait in a queue that the
 // engine empties between frames, never inside a handler.
+#include "platform/adverts.h"
+
 #include <cmath>
 
-#include "platform/adverts.h"
-#include "platform/scene/scene.h"
 #include "platform/log.h"
+#include "platform/scene/scene.h"
 
 namespace tk {
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+
 #include "platform/scene/object.h"
 
 namespace tk {
@@ -14,7 +15,10 @@ class Adverts {
 public:
     using RewardFn = std::function<void(const std::string& placement, const std::string& msg)>;
     explicit Adverts(Scene& scene) : scene_(scene) {}
-    void setup(int arg, const std::string& appId) { setupArg_ = arg; appId_ = appId; }
+    void setup(int arg, const std::string& appId) {
+        setupArg_ = arg;
+        appId_ = appId;
+    }
     void setRewardCallback(RewardFn fn) { reward_ = std::move(fn); }
     bool isReady() const { return ready_ && !showing_; }
     void setReady(bool r) { ready_ = r; }
@@ -27,8 +31,8 @@ public:
     void finish(bool rewarded);
     // The back key closes the video screen, as on a phone.
     void closeByBackKey() { finish(watched_); }
-    void update(float unscaledDt);       // countdown
-    void deliverRewards();               // between frames
+    void update(float unscaledDt);  // countdown
+    void deliverRewards();          // between frames
     float remaining() const { return remaining_; }
     static constexpr float kVideoSeconds = 5.0f;
 

@@ -90,9 +90,7 @@ void Engine::enterBackground() {
     audio_->pauseAll(true);
 }
 
-void Engine::enterForeground() {
-    audio_->pauseAll(false);
-}
+void Engine::enterForeground() { audio_->pauseAll(false); }
 
 // ---- the frame ----
 

@@ -15,19 +15,20 @@
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "platform/adverts.h"
 #include "platform/audio.h"
-#include "platform/scene/component.h"
 #include "platform/engine_drivers.h"
 #include "platform/game_services.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/motion.h"
-#include "platform/scene/object.h"
 #include "platform/physics.h"
 #include "platform/physics_sync.h"
 #include "platform/pointer_dispatch.h"
 #include "platform/resources.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 #include "platform/services.h"
 #include "platform/stats.h"

@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+
 #include "platform/audio.h"
 #include "platform/graphics.h"
 #include "platform/resources.h"
@@ -10,14 +11,14 @@
 namespace tk {
 
 struct EngineDrivers {
-    std::shared_ptr<FileReader> reader;      // all content reads
-    std::string contentDir;                  // root of resource paths
-    std::unique_ptr<Graphics> graphics;      // may be null (no drawing)
-    std::unique_ptr<Audio> audio;            // may be null (silent)
-    Device* device = nullptr;                // may be null (no-op)
-    std::string storeFile;                   // empty: in memory only
-    int screenWidth = Graphics::kCanvasW;    // the platform's screen width
-    bool keepSoundRecord = false;            // scripted play checks the sounds started
+    std::shared_ptr<FileReader> reader;    // all content reads
+    std::string contentDir;                // root of resource paths
+    std::unique_ptr<Graphics> graphics;    // may be null (no drawing)
+    std::unique_ptr<Audio> audio;          // may be null (silent)
+    Device* device = nullptr;              // may be null (no-op)
+    std::string storeFile;                 // empty: in memory only
+    int screenWidth = Graphics::kCanvasW;  // the platform's screen width
+    bool keepSoundRecord = false;          // scripted play checks the sounds started
 };
 
 // The part of the engine a driver loop uses.

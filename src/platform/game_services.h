@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
 #include "platform/adverts.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -23,10 +24,10 @@ class Scene;
 struct TemplateDef;
 
 struct Time {
-    float deltaTime = 0;          // scaled
+    float deltaTime = 0;  // scaled
     float unscaledDeltaTime = 0;
     float timeScale = 1;
-    double time = 0;              // scaled seconds since start
+    double time = 0;  // scaled seconds since start
     uint64_t frameCount = 0;
 };
 

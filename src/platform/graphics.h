@@ -3,6 +3,7 @@
 // scene renderer has already flipped the scene's y-up world.
 #pragma once
 #include <string>
+
 #include "platform/math.h"
 
 namespace tk {
@@ -10,9 +11,9 @@ namespace tk {
 enum class Align { Left, Center, Right };
 
 struct DrawQuad {
-    float cx = 0, cy = 0;       // centre, canvas pixels, y down
-    float w = 0, h = 0;         // size before rotation; negative flips
-    float angle = 0;            // degrees, clockwise on screen
+    float cx = 0, cy = 0;  // centre, canvas pixels, y down
+    float w = 0, h = 0;    // size before rotation; negative flips
+    float angle = 0;       // degrees, clockwise on screen
 };
 
 struct TextStyle {
@@ -39,8 +40,8 @@ public:
     // caller draws nothing) when it cannot be loaded. A missing picture is
     // logged once per path by the driver.
     // uvOffset/uvScale select part of the texture, wrapping around (strips).
-    virtual bool drawPicture(const std::string& resourcePath, const DrawQuad& q, Color tint,
-                             Vec2 uvOffset, Vec2 uvScale) = 0;
+    virtual bool drawPicture(const std::string& resourcePath, const DrawQuad& q, Color tint, Vec2 uvOffset,
+                             Vec2 uvScale) = 0;
     // A picture not on the screen yet but that may come next, at the quad
     // it would be drawn in: the driver may prepare it ahead. True when that
     // took work, so the caller leaves the rest for another frame.

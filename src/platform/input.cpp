@@ -14,24 +14,24 @@ std::vector<PointerInput> Input::beginFrame() {
 // The first finger down is the primary pointer until it lifts.
 void Input::notePrimary(const PointerInput& ev) {
     switch (ev.kind) {
-    case PointerInput::Kind::Down:
-        if (primaryFinger_ < 0) {
-            primaryFinger_ = ev.finger;
-            primaryDown_ = primaryHeld_ = true;
-            primaryPos_ = ev.pos;
-        }
-        break;
-    case PointerInput::Kind::Move:
-        if (ev.finger == primaryFinger_) primaryPos_ = ev.pos;
-        break;
-    case PointerInput::Kind::Up:
-        if (ev.finger == primaryFinger_) {
-            primaryFinger_ = -1;
-            primaryHeld_ = false;
-            primaryUp_ = true;
-            primaryPos_ = ev.pos;
-        }
-        break;
+        case PointerInput::Kind::Down:
+            if (primaryFinger_ < 0) {
+                primaryFinger_ = ev.finger;
+                primaryDown_ = primaryHeld_ = true;
+                primaryPos_ = ev.pos;
+            }
+            break;
+        case PointerInput::Kind::Move:
+            if (ev.finger == primaryFinger_) primaryPos_ = ev.pos;
+            break;
+        case PointerInput::Kind::Up:
+            if (ev.finger == primaryFinger_) {
+                primaryFinger_ = -1;
+                primaryHeld_ = false;
+                primaryUp_ = true;
+                primaryPos_ = ev.pos;
+            }
+            break;
     }
 }
 

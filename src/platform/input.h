@@ -3,6 +3,7 @@
 // engine turns them into pointer events on objects at the start of a frame.
 #pragma once
 #include <vector>
+
 #include "platform/math.h"
 
 namespace tk {
@@ -26,8 +27,7 @@ public:
     void pointerMoved(PointerInput ev) {
         if (!queued_.empty() && queued_.back().kind == PointerInput::Kind::Move && queued_.back().finger == ev.finger)
             queued_.back() = ev;
-        else
-            queued_.push_back(ev);
+        else queued_.push_back(ev);
     }
     void setAccelerometer(Vec3 g) { accel_ = g; }
     void pressBack() { backQueued_ = true; }
@@ -40,7 +40,7 @@ public:
     // World position of the primary pointer (z is 0); the last known one
     // when no finger is down.
     Vec3 primaryPosition() const { return {primaryPos_.x, primaryPos_.y, 0}; }
-    Vec3 accelerometer() const { return accel_; }   // units of gravity
+    Vec3 accelerometer() const { return accel_; }  // units of gravity
     bool backPressed() const { return backThisFrame_; }
     void consumeBack() { backThisFrame_ = false; }  // an overlay answered it
     Orientation orientation() const { return orientation_; }

@@ -40,9 +40,14 @@ void Motion::start(Object& o, Tween tw) {
 
 void Motion::enter(Object& o) {
     switch (o.entrance.kind) {
-    case Entrance::Kind::none: return;
-    case Entrance::Kind::pop: start(o, {{}, Kind::pop, 0, o.entrance.delay, kPopSeconds}); return;
-    case Entrance::Kind::fade: fadeIn(o); return;
+        case Entrance::Kind::none:
+            return;
+        case Entrance::Kind::pop:
+            start(o, {{}, Kind::pop, 0, o.entrance.delay, kPopSeconds});
+            return;
+        case Entrance::Kind::fade:
+            fadeIn(o);
+            return;
     }
 }
 
@@ -73,22 +78,28 @@ bool Motion::apply(Object& o, const Tween& tw) {
     const float u = tw.duration > 0 ? std::min(active / tw.duration, 1.0f) : 1.0f;
     const bool ended = tw.t >= tw.delay + tw.duration && tw.kind != Kind::press;
     switch (tw.kind) {
-    case Kind::pop:
-        p.alpha = tw.t < tw.delay ? 0 : u;
-        p.scale = kPopFromScale + (1 - kPopFromScale) * easeOutBack(u);
-        break;
-    case Kind::fade:
-        p.alpha = u;
-        p.scale = 1;
-        break;
-    case Kind::press: p.scale = tw.fromScale + (kPressedScale - tw.fromScale) * easeOutCubic(u); break;
-    case Kind::release: p.scale = tw.fromScale + (1 - tw.fromScale) * easeOutBack(u); break;
-    case Kind::shake: p.offset = {kShakePixels * std::sin(u * 6 * kPi) * (1 - u), 0}; break;
-    case Kind::slide: {
-        const float left = 1 - easeOutCubic(u);
-        p.offset = {tw.fromOffset.x * left, tw.fromOffset.y * left};
-        break;
-    }
+        case Kind::pop:
+            p.alpha = tw.t < tw.delay ? 0 : u;
+            p.scale = kPopFromScale + (1 - kPopFromScale) * easeOutBack(u);
+            break;
+        case Kind::fade:
+            p.alpha = u;
+            p.scale = 1;
+            break;
+        case Kind::press:
+            p.scale = tw.fromScale + (kPressedScale - tw.fromScale) * easeOutCubic(u);
+            break;
+        case Kind::release:
+            p.scale = tw.fromScale + (1 - tw.fromScale) * easeOutBack(u);
+            break;
+        case Kind::shake:
+            p.offset = {kShakePixels * std::sin(u * 6 * kPi) * (1 - u), 0};
+            break;
+        case Kind::slide: {
+            const float left = 1 - easeOutCubic(u);
+            p.offset = {tw.fromOffset.x * left, tw.fromOffset.y * left};
+            break;
+        }
     }
     if (!ended) return true;
     if (tw.kind == Kind::shake || tw.kind == Kind::slide) p.offset = {0, 0};

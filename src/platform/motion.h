@@ -7,6 +7,7 @@
 // and costs nothing.
 #pragma once
 #include <vector>
+
 #include "platform/scene/object.h"
 
 namespace tk {

@@ -1,11 +1,11 @@
 #include "platform/physics.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
-
-#include <box2d/box2d.h>
 
 namespace tk {
 
@@ -31,17 +31,17 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 struct PhysicsWorld::Impl : b2ContactListener {
     struct Entry {
         b2Body* body = nullptr;
-        bool dynamic = false;   // as asked for, not Box2D's type
-        float z = 0;            // Box2D is flat; keep the caller's depth
-        b2Vec2 force{0, 0};     // metres, for the next step only
+        bool dynamic = false;  // as asked for, not Box2D's type
+        float z = 0;           // Box2D is flat; keep the caller's depth
+        b2Vec2 force{0, 0};    // metres, for the next step only
         bool moving = false;
         b2Vec2 moveTarget{0, 0};
-        bool pending = false;   // listed in `pending`
+        bool pending = false;  // listed in `pending`
     };
 
     b2World world{b2Vec2(0, -kGravity / kPpm)};
     std::unordered_map<int, Entry> bodies;
-    std::vector<int> pending;   // ids with a force or a move for the next step
+    std::vector<int> pending;  // ids with a force or a move for the next step
     std::vector<ContactEvent> events;
     int nextId = 0;
     b2Body* ground = nullptr;  // the fixed end of held axes, made when first needed
@@ -152,8 +152,7 @@ int PhysicsWorld::createBody(const BodyDef& def) {
         const float hy = std::max(std::fabs(finiteOr(def.h, 0)) / 2 / kPpm, kMinHalfExtent);
         // Polygons carry a skin of b2_polygonRadius around their core;
         // shrink the core so the outer edge is where the caller drew it.
-        box.SetAsBox(std::max(hx - b2_polygonRadius, kMinCore),
-                     std::max(hy - b2_polygonRadius, kMinCore));
+        box.SetAsBox(std::max(hx - b2_polygonRadius, kMinCore), std::max(hy - b2_polygonRadius, kMinCore));
         fd.shape = &box;
         area = 4 * hx * hy;
     }
@@ -296,8 +295,7 @@ void PhysicsWorld::step() {
             if (e->moving) {
                 // Undo what Box2D does to the velocity before it moves the
                 // body (gravity, force, then damping), so the target is hit.
-                const b2Vec2 accel = b->GetGravityScale() * m.world.GetGravity() +
-                                     (1.0f / b->GetMass()) * e->force;
+                const b2Vec2 accel = b->GetGravityScale() * m.world.GetGravity() + (1.0f / b->GetMass()) * e->force;
                 const float damping = 1.0f + h * b->GetLinearDamping();
                 const b2Vec2 wanted = (1.0f / h) * (e->moveTarget - b->GetPosition());
                 const b2Vec2 before = b->GetLinearVelocity();

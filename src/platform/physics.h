@@ -16,6 +16,7 @@
 #pragma once
 #include <memory>
 #include <vector>
+
 #include "platform/body_settings.h"
 #include "platform/math.h"
 
@@ -24,17 +25,17 @@ namespace tk {
 // A dynamic body's settings come from its object's body part unchanged.
 struct BodyDef : BodySettings {
     enum class Shape { Box, Circle } shape = Shape::Box;
-    float w = 10, h = 10;   // box size; circle diameter is w
+    float w = 10, h = 10;  // box size; circle diameter is w
     bool trigger = false;
-    bool dynamic = false;   // false: driven by the transform
+    bool dynamic = false;  // false: driven by the transform
     float angularDamping = 0.05f;
-    Vec3 position;          // centre
-    float angle = 0;        // degrees, counter-clockwise
+    Vec3 position;    // centre
+    float angle = 0;  // degrees, counter-clockwise
 };
 
 struct ContactEvent {
-    int a = -1, b = -1;     // body ids
-    bool begin = true;      // false: the contact ended
+    int a = -1, b = -1;  // body ids
+    bool begin = true;   // false: the contact ended
 };
 
 class PhysicsWorld {
@@ -47,7 +48,7 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    int createBody(const BodyDef& def);   // returns an id >= 0
+    int createBody(const BodyDef& def);  // returns an id >= 0
     void destroyBody(int id);
     bool exists(int id) const;
     void setEnabled(int id, bool enabled);

@@ -102,8 +102,7 @@ void PhysicsSync::deliverContacts() {
             Object* self = pair[side].get();
             Object* other = pair[1 - side].get();
             // A dying object takes part in no report, to or from it.
-            if (!self || !other || !self->activeInHierarchy() || self->destroyRequested() ||
-                other->destroyRequested())
+            if (!self || !other || !self->activeInHierarchy() || self->destroyRequested() || other->destroyRequested())
                 continue;
             for (auto* c : self->componentSnapshot()) {
                 if (ev.begin) c->onContactBegin(*other);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+
 #include "platform/scene/object.h"
 
 namespace tk {

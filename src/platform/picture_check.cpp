@@ -45,12 +45,16 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 bool validDepth(int colourType, int depth) {
     switch (colourType) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-    case 2:
-    case 4:
-    case 6: return depth == 8 || depth == 16;
-    default: return false;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2:
+        case 4:
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -252,7 +256,8 @@ private:
                 bool selfClosing = false;
                 if (!attributes(isRoot, selfClosing)) return false;
                 if (!selfClosing) open.push_back(n);
-                if (open.size() > kMaxSvgDepth) return bad("elements nested deeper than " + std::to_string(kMaxSvgDepth));
+                if (open.size() > kMaxSvgDepth)
+                    return bad("elements nested deeper than " + std::to_string(kMaxSvgDepth));
             }
             if (open.empty()) return true;
             const size_t next = s_.find('<', i_);

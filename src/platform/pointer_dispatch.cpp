@@ -1,9 +1,9 @@
 // Pointer events to objects: each finger's press goes to the topmost
 // graphic that takes presses, its release to what it pressed, and enter and
 // exit follow the finger while it is down (a touch screen has no hover).
-#include <algorithm>
-
 #include "platform/pointer_dispatch.h"
+
+#include <algorithm>
 
 #include "platform/scene/scene.h"
 
@@ -72,10 +72,18 @@ void deliver(Object* o, unsigned hook, const PointerEvent& ev) {
     for (auto* c : o->componentSnapshot()) {
         if (!(c->type().pointerHooks & hook) || !c->isActiveAndEnabled()) continue;
         switch (hook) {
-        case kHookDown: c->onPointerDown(ev); break;
-        case kHookUp: c->onPointerUp(ev); break;
-        case kHookEnter: c->onPointerEnter(ev); break;
-        case kHookExit: c->onPointerExit(ev); break;
+            case kHookDown:
+                c->onPointerDown(ev);
+                break;
+            case kHookUp:
+                c->onPointerUp(ev);
+                break;
+            case kHookEnter:
+                c->onPointerEnter(ev);
+                break;
+            case kHookExit:
+                c->onPointerExit(ev);
+                break;
         }
     }
 }
@@ -120,35 +128,35 @@ void PointerDispatch::dispatch() {
 
         Object* hit = hitTest(scene_, p);
         switch (ev.kind) {
-        case PointerInput::Kind::Down: {
-            updateHover(chainOf(hit));
-            Object* target = pressTargetOf(hit);
-            Object* btn = buttonOf(hit);
-            f.pressTarget = target ? target->handle() : ObjectHandle{};
-            f.pressButton = btn ? btn->handle() : ObjectHandle{};
-            if (btn) {
-                btn->button()->pressed = true;
-                motion_.press(*btn);
+            case PointerInput::Kind::Down: {
+                updateHover(chainOf(hit));
+                Object* target = pressTargetOf(hit);
+                Object* btn = buttonOf(hit);
+                f.pressTarget = target ? target->handle() : ObjectHandle{};
+                f.pressButton = btn ? btn->handle() : ObjectHandle{};
+                if (btn) {
+                    btn->button()->pressed = true;
+                    motion_.press(*btn);
+                }
+                motion_.touch({p.x, p.y});
+                deliver(target, kHookDown, pe);
+                break;
             }
-            motion_.touch({p.x, p.y});
-            deliver(target, kHookDown, pe);
-            break;
-        }
-        case PointerInput::Kind::Move:
-            updateHover(chainOf(hit));
-            break;
-        case PointerInput::Kind::Up: {
-            deliver(f.pressTarget.get(), kHookUp, pe);
-            Object* btn = f.pressButton.get();
-            if (btn && btn->button()) {
-                btn->button()->pressed = false;
-                motion_.release(*btn);
-                if (btn->activeInHierarchy() && inChain(chainOf(hit), btn->handle())) clickButton(*btn);
+            case PointerInput::Kind::Move:
+                updateHover(chainOf(hit));
+                break;
+            case PointerInput::Kind::Up: {
+                deliver(f.pressTarget.get(), kHookUp, pe);
+                Object* btn = f.pressButton.get();
+                if (btn && btn->button()) {
+                    btn->button()->pressed = false;
+                    motion_.release(*btn);
+                    if (btn->activeInHierarchy() && inChain(chainOf(hit), btn->handle())) clickButton(*btn);
+                }
+                updateHover({});
+                fingers_.erase(ev.finger);
+                break;
             }
-            updateHover({});
-            fingers_.erase(ev.finger);
-            break;
-        }
         }
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <map>
 #include <vector>
+
 #include "platform/input.h"
 #include "platform/motion.h"
 #include "platform/scene/object.h"

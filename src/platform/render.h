@@ -2,6 +2,7 @@
 // siblings over earlier ones, the overlay over everything.
 #pragma once
 #include <cstdint>
+
 #include "platform/math.h"
 
 namespace tk {

@@ -50,24 +50,36 @@ size_t readDescriptor(void* source, char* buffer, size_t room) {
 
 size_t maxContentBytes(ContentKind kind) {
     switch (kind) {
-    case ContentKind::templateFile: return 4 * kMegabyte;
-    case ContentKind::catalogue: return 1 * kMegabyte;
-    case ContentKind::picture: return 4 * kMegabyte;
-    case ContentKind::soundPatch: return 1 * kMegabyte;
-    case ContentKind::soundClip: return 16 * kMegabyte;
-    case ContentKind::font: return 64 * kMegabyte;  // a whole CJK collection is about 30
+        case ContentKind::templateFile:
+            return 4 * kMegabyte;
+        case ContentKind::catalogue:
+            return 1 * kMegabyte;
+        case ContentKind::picture:
+            return 4 * kMegabyte;
+        case ContentKind::soundPatch:
+            return 1 * kMegabyte;
+        case ContentKind::soundClip:
+            return 16 * kMegabyte;
+        case ContentKind::font:
+            return 64 * kMegabyte;  // a whole CJK collection is about 30
     }
     return kMegabyte;
 }
 
 const char* contentKindName(ContentKind kind) {
     switch (kind) {
-    case ContentKind::templateFile: return "template";
-    case ContentKind::catalogue: return "level catalogue";
-    case ContentKind::picture: return "picture";
-    case ContentKind::soundPatch: return "sound patch";
-    case ContentKind::soundClip: return "sound";
-    case ContentKind::font: return "font";
+        case ContentKind::templateFile:
+            return "template";
+        case ContentKind::catalogue:
+            return "level catalogue";
+        case ContentKind::picture:
+            return "picture";
+        case ContentKind::soundPatch:
+            return "sound patch";
+        case ContentKind::soundClip:
+            return "sound";
+        case ContentKind::font:
+            return "font";
     }
     return "content file";
 }
@@ -89,7 +101,8 @@ int openContentFile(const std::string& path, ContentKind kind, ContentFile& resu
         result.refusal = refusal(kind, path, std::string("cannot be opened: ") + std::strerror(errno));
         return -1;
     }
-    std::string why = ::fstat(fd, &st) == 0 ? notReadable(st, kind) : std::string("cannot be opened: ") + std::strerror(errno);
+    std::string why =
+        ::fstat(fd, &st) == 0 ? notReadable(st, kind) : std::string("cannot be opened: ") + std::strerror(errno);
     if (!why.empty()) {
         ::close(fd);
         result.refusal = refusal(kind, path, why);

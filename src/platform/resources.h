@@ -72,8 +72,8 @@ public:
     std::optional<std::string> load(const std::string& resourcePath, const std::vector<std::string>& extensions,
                                     ContentKind kind, std::string* foundFile = nullptr);
     // The same without the log line (for optional resources).
-    ContentFile tryLoad(const std::string& resourcePath, const std::vector<std::string>& extensions,
-                        ContentKind kind, std::string* foundFile = nullptr);
+    ContentFile tryLoad(const std::string& resourcePath, const std::vector<std::string>& extensions, ContentKind kind,
+                        std::string* foundFile = nullptr);
     const std::string& contentDir() const { return contentDir_; }
     FileReader& reader() { return *reader_; }
 

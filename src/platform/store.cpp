@@ -1,19 +1,18 @@
 #include "platform/store.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <utility>
-#include <vector>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "platform/store_read.h"
 
@@ -310,22 +309,22 @@ bool SettingsStore::loadFile(const std::string& file, const char* role, bool& tr
     const ReadResult read = readWholeFile(file, text, err);
     if (read != ReadResult::Ok && read != ReadResult::Missing) trouble = true;
     switch (read) {
-    case ReadResult::Missing:
-        return false;
-    case ReadResult::Unreadable:
-        say(std::string("settings: cannot read ") + role + " " + file + ": " + errnoText(err));
-        return false;
-    case ReadResult::NotAFile:
-        say(std::string("settings: ") + role + " " + file + " is not a regular file; not read");
-        return false;
-    case ReadResult::TooLarge: {
-        const std::string aside = setAside(file, false);
-        say(std::string("settings: ") + role + " " + file + " is larger than " + std::to_string(kMaxFileBytes) +
-            " bytes, more than any save holds" + (aside.empty() ? "" : "; set aside as " + aside));
-        return false;
-    }
-    case ReadResult::Ok:
-        break;
+        case ReadResult::Missing:
+            return false;
+        case ReadResult::Unreadable:
+            say(std::string("settings: cannot read ") + role + " " + file + ": " + errnoText(err));
+            return false;
+        case ReadResult::NotAFile:
+            say(std::string("settings: ") + role + " " + file + " is not a regular file; not read");
+            return false;
+        case ReadResult::TooLarge: {
+            const std::string aside = setAside(file, false);
+            say(std::string("settings: ") + role + " " + file + " is larger than " + std::to_string(kMaxFileBytes) +
+                " bytes, more than any save holds" + (aside.empty() ? "" : "; set aside as " + aside));
+            return false;
+        }
+        case ReadResult::Ok:
+            break;
     }
     StoreText parsed = readStoreText(text);
     if (!parsed.object) {

@@ -34,8 +34,8 @@ public:
     // An empty path keeps the store in memory only.
     explicit SettingsStore(std::string filePath = "", LogFn log = nullptr);
 
-    int getInt(const std::string& key) const;            // absent or text: 0
-    std::string getString(const std::string& key) const; // absent or integer: ""
+    int getInt(const std::string& key) const;             // absent or text: 0
+    std::string getString(const std::string& key) const;  // absent or integer: ""
     bool has(const std::string& key) const;
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);

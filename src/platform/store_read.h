@@ -11,8 +11,8 @@ namespace tk {
 struct StoreText {
     std::map<std::string, SettingsStore::Value> values;
     std::vector<std::string> leftOut;  // one line per key left out: which, and why
-    bool object = false;   // false: the text is not one JSON object, nothing is taken
-    bool damaged = false;  // a key or value the reader refuses was left out
+    bool object = false;               // false: the text is not one JSON object, nothing is taken
+    bool damaged = false;              // a key or value the reader refuses was left out
 };
 
 StoreText readStoreText(const std::string& text);

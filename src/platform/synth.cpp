@@ -22,13 +22,12 @@
 // the work of rendering grows with them, not with the sound's length.
 #include "platform/synth.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace tk {
@@ -89,8 +88,7 @@ public:
     }
 
     // Reads key into v if present; v keeps its default otherwise.
-    bool number(const char* key, double& v, double lo, double hi, bool required = false,
-                bool openLow = false) {
+    bool number(const char* key, double& v, double lo, double hi, bool required = false, bool openLow = false) {
         if (!obj_.contains(key)) {
             return required ? fail(std::string("missing \"") + key + "\"") : true;
         }
@@ -98,8 +96,8 @@ public:
         if (!j.is_number()) return fail(std::string("\"") + key + "\" must be a number");
         const double x = j.get<double>();
         if (!std::isfinite(x) || x > hi || x < lo || (openLow && x <= lo)) {
-            return fail(std::string("\"") + key + "\" is " + fmt(x) + ", must be in " +
-                        (openLow ? "(" : "[") + fmt(lo) + ", " + fmt(hi) + "]");
+            return fail(std::string("\"") + key + "\" is " + fmt(x) + ", must be in " + (openLow ? "(" : "[") +
+                        fmt(lo) + ", " + fmt(hi) + "]");
         }
         v = x;
         return true;
@@ -131,17 +129,16 @@ bool parseNote(const Json& j, std::size_t index, Note& n, std::string& error) {
         return false;
     }
     Reader r(j, where, error);
-    if (!r.onlyKeys({"t", "dur", "wave", "freq", "freqEnd", "glide", "vibratoRate",
-                     "vibratoDepth", "attack", "decay", "release", "gain", "filter", "cutoff",
-                     "cutoffEnd", "q"})) {
+    if (!r.onlyKeys({"t", "dur", "wave", "freq", "freqEnd", "glide", "vibratoRate", "vibratoDepth", "attack", "decay",
+                     "release", "gain", "filter", "cutoff", "cutoffEnd", "q"})) {
         return false;
     }
     std::string wave;
     if (!r.text("wave", wave)) return false;
     if (wave.empty()) return r.fail("missing \"wave\"");
-    static const std::pair<const char*, Wave> waves[] = {
-        {"sine", Wave::Sine},   {"square", Wave::Square}, {"triangle", Wave::Triangle},
-        {"saw", Wave::Saw},     {"noise", Wave::Noise},   {"pluck", Wave::Pluck}};
+    static const std::pair<const char*, Wave> waves[] = {{"sine", Wave::Sine},         {"square", Wave::Square},
+                                                         {"triangle", Wave::Triangle}, {"saw", Wave::Saw},
+                                                         {"noise", Wave::Noise},       {"pluck", Wave::Pluck}};
     bool known = false;
     for (const auto& w : waves) {
         if (wave == w.first) {
@@ -229,8 +226,7 @@ bool parsePatch(const std::string& text, Patch& p, std::string& error) {
         const double bar = beats * 60.0 / bpm;
         const double bars = p.length / bar;
         if (std::fabs(bars - std::round(bars)) * bar > 0.0005 || std::round(bars) < 1) {
-            return r.fail("length " + fmt(p.length) + " s is " + fmt(bars) +
-                          " bars, not a whole number");
+            return r.fail("length " + fmt(p.length) + " s is " + fmt(bars) + " bars, not a whole number");
         }
     }
 
@@ -251,8 +247,8 @@ bool parsePatch(const std::string& text, Patch& p, std::string& error) {
         }
         // Half a millisecond of slack for lengths written to a few decimals.
         if (p.length > 0 && p.notes[i].end() > p.length + 0.0005) {
-            error = "note " + std::to_string(i) + ": ends at " + fmt(p.notes[i].end()) +
-                    " s, after the length " + fmt(p.length) + " s";
+            error = "note " + std::to_string(i) + ": ends at " + fmt(p.notes[i].end()) + " s, after the length " +
+                    fmt(p.length) + " s";
             return false;
         }
     }
@@ -289,10 +285,14 @@ struct Svf {
         ic1 = 2 * v1 - ic1;
         ic2 = 2 * v2 - ic2;
         switch (mode) {
-        case Filter::Lowpass: return v2;
-        case Filter::Bandpass: return k * v1;  // unity gain at the centre
-        case Filter::Highpass: return v0 - k * v1 - v2;
-        case Filter::None: break;
+            case Filter::Lowpass:
+                return v2;
+            case Filter::Bandpass:
+                return k * v1;  // unity gain at the centre
+            case Filter::Highpass:
+                return v0 - k * v1 - v2;
+            case Filter::None:
+                break;
         }
         return v0;
     }
@@ -310,9 +310,9 @@ class Voice {
 public:
     Voice(const Note& n, std::size_t index, std::size_t total) : n_(n) {
         first_ = static_cast<std::size_t>(std::llround(n.t * kRate));
-        count_ = first_ >= total ? 0
-                                 : std::min(total - first_,
-                                            static_cast<std::size_t>(std::ceil((n.dur + n.releaseTime()) * kRate)));
+        count_ = first_ >= total
+                     ? 0
+                     : std::min(total - first_, static_cast<std::size_t>(std::ceil((n.dur + n.releaseTime()) * kRate)));
         attack_ = std::min(std::max(n.attack, kMinAttack), n.dur);
         release_ = n.releaseTime();
         held_ = std::exp(-n.decay * std::max(0.0, n.dur - attack_));
@@ -370,37 +370,41 @@ private:
 
         double s = 0;
         switch (n.wave) {
-        case Wave::Sine: s = std::sin(2 * kPi * phase_); break;
-        case Wave::Triangle: {
-            const double p = phase_ + 0.25 - std::floor(phase_ + 0.25);
-            s = 2.0 * std::fabs(2.0 * p - 1.0) - 1.0;
-            break;
-        }
-        case Wave::Saw: s = 2.0 * phase_ - 1.0 - polyBlep(phase_, inc); break;
-        case Wave::Square: {
-            const double half = phase_ + 0.5 - std::floor(phase_ + 0.5);
-            s = (phase_ < 0.5 ? 1.0 : -1.0) + polyBlep(phase_, inc) - polyBlep(half, inc);
-            break;
-        }
-        case Wave::Noise:
-            noise_ ^= noise_ << 13;
-            noise_ ^= noise_ >> 17;
-            noise_ ^= noise_ << 5;
-            s = noise_ / 2147483647.5 - 1.0;
-            break;
-        case Wave::Pluck: {
-            const double x = 2 * kPi * phase_;
-            const double c = 2.0 * std::cos(x);
-            double prev = 0, cur = std::sin(x);
-            for (int k = 0; k < kPluckPartials; ++k) {
-                if ((k + 1) * f < 0.45 * kRate) s += pluckAmp_[k] * pluckFade_[k] * cur;
-                pluckFade_[k] *= pluckStep_[k];
-                const double next = c * cur - prev;
-                prev = cur;
-                cur = next;
+            case Wave::Sine:
+                s = std::sin(2 * kPi * phase_);
+                break;
+            case Wave::Triangle: {
+                const double p = phase_ + 0.25 - std::floor(phase_ + 0.25);
+                s = 2.0 * std::fabs(2.0 * p - 1.0) - 1.0;
+                break;
             }
-            break;
-        }
+            case Wave::Saw:
+                s = 2.0 * phase_ - 1.0 - polyBlep(phase_, inc);
+                break;
+            case Wave::Square: {
+                const double half = phase_ + 0.5 - std::floor(phase_ + 0.5);
+                s = (phase_ < 0.5 ? 1.0 : -1.0) + polyBlep(phase_, inc) - polyBlep(half, inc);
+                break;
+            }
+            case Wave::Noise:
+                noise_ ^= noise_ << 13;
+                noise_ ^= noise_ >> 17;
+                noise_ ^= noise_ << 5;
+                s = noise_ / 2147483647.5 - 1.0;
+                break;
+            case Wave::Pluck: {
+                const double x = 2 * kPi * phase_;
+                const double c = 2.0 * std::cos(x);
+                double prev = 0, cur = std::sin(x);
+                for (int k = 0; k < kPluckPartials; ++k) {
+                    if ((k + 1) * f < 0.45 * kRate) s += pluckAmp_[k] * pluckFade_[k] * cur;
+                    pluckFade_[k] *= pluckStep_[k];
+                    const double next = c * cur - prev;
+                    prev = cur;
+                    cur = next;
+                }
+                break;
+            }
         }
         phase_ += inc;
         phase_ -= std::floor(phase_);
@@ -529,8 +533,8 @@ std::string toWav(const PcmSound& s) {
     out += "RIFF";
     putLe(out, 36 + dataBytes, 4);
     out += "WAVEfmt ";
-    putLe(out, 16, 4);                   // fmt chunk size
-    putLe(out, 1, 2);                    // integer PCM
+    putLe(out, 16, 4);  // fmt chunk size
+    putLe(out, 1, 2);   // integer PCM
     putLe(out, channels, 2);
     putLe(out, rate, 4);
     putLe(out, rate * channels * 2, 4);  // bytes per second

@@ -15,16 +15,14 @@ inline constexpr bool kTasksHaveThreads = false;
 inline constexpr bool kTasksHaveThreads = true;
 #endif
 
-template <class F, class... Args>
-auto startTask(F&& f, Args&&... args) {
+template <class F, class... Args> auto startTask(F&& f, Args&&... args) {
     return std::async(kTasksHaveThreads ? std::launch::async : std::launch::deferred, std::forward<F>(f),
                       std::forward<Args>(args)...);
 }
 
 // Whether get() has its result without waiting for another thread: done
 // there, or to be done by get() itself when there are no threads.
-template <class T>
-bool taskReady(const std::future<T>& task) {
+template <class T> bool taskReady(const std::future<T>& task) {
     return task.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
 }
 

@@ -1,12 +1,12 @@
 // Building objects from template definitions, and copying live objects.
+#include "platform/template_build.h"
+
 #include <map>
 #include <set>
 
-#include "platform/template_build.h"
-
-#include "platform/scene/component.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/scene/component.h"
 #include "platform/scene/scene.h"
 
 namespace tk {
@@ -150,7 +150,10 @@ Object* TemplateBuilder::build(const TemplateDef& def, Object* parent, const Vec
     ctx.resolve = [&](const std::string& name) -> Object* {
         auto range = byName.equal_range(name);
         if (range.first == range.second) return nullptr;
-        if (std::next(range.first) != range.second) { ambiguous = name; return nullptr; }
+        if (std::next(range.first) != range.second) {
+            ambiguous = name;
+            return nullptr;
+        }
         return range.first->second;
     };
 
@@ -207,8 +210,8 @@ Object* TemplateBuilder::build(const TemplateDef& def, Object* parent, const Vec
 
 namespace {
 struct CloneState {
-    std::map<const Object*, Object*> map;                     // source -> copy
-    std::vector<std::pair<const Object*, Object*>> order;     // pre-order
+    std::map<const Object*, Object*> map;                  // source -> copy
+    std::vector<std::pair<const Object*, Object*>> order;  // pre-order
     std::set<const Object*> copies;
 };
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+
 #include "platform/math.h"
 #include "platform/template_def.h"
 

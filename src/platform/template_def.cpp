@@ -60,8 +60,7 @@ Color color(const json& j, const std::string& where) {
     return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : uint8_t(255)};
 }
 
-template <class F>
-void eachKey(const json& obj, const std::string& where, const char* what, F&& f) {
+template <class F> void eachKey(const json& obj, const std::string& where, const char* what, F&& f) {
     if (!obj.is_object()) fail(where, std::string("'") + what + "' must be an object");
     for (auto it = obj.begin(); it != obj.end(); ++it)
         if (!f(it.key(), it.value())) fail(where, std::string("unknown key '") + it.key() + "' in " + what);
@@ -104,8 +103,7 @@ TextDef parseText(const json& j, const std::string& w) {
             float size = number(v, w, "size");
             if (!(size >= 4 && size <= 200)) fail(w, "text 'size' must be 4 to 200");
             d.style.size = static_cast<int>(size);
-        }
-        else if (k == "color") d.style.color = color(v, w);
+        } else if (k == "color") d.style.color = color(v, w);
         else if (k == "wrap") d.style.wrap = boolean(v, w, "wrap");
         else if (k == "lineSpacing") d.style.lineSpacing = number(v, w, "lineSpacing");
         else if (k == "presses") d.takesPresses = boolean(v, w, "presses");
@@ -174,11 +172,19 @@ AnimKey parseKey(const json& j, const std::string& w) {
     AnimKey k;
     eachKey(j, w, "animation key", [&](const std::string& key, const json& v) {
         if (key == "t") k.t = number(v, w, "t");
-        else if (key == "position") { k.position = vec3(v, w, "position"); k.hasPosition = true; }
-        else if (key == "rotation") { k.rotation = vec3(v, w, "rotation"); k.hasRotation = true; }
-        else if (key == "scale") { k.scale = vec3(v, w, "scale", 1); k.hasScale = true; }
-        else if (key == "picture") { k.picture = text(v, w, "picture"); k.hasPicture = true; }
-        else return false;
+        else if (key == "position") {
+            k.position = vec3(v, w, "position");
+            k.hasPosition = true;
+        } else if (key == "rotation") {
+            k.rotation = vec3(v, w, "rotation");
+            k.hasRotation = true;
+        } else if (key == "scale") {
+            k.scale = vec3(v, w, "scale", 1);
+            k.hasScale = true;
+        } else if (key == "picture") {
+            k.picture = text(v, w, "picture");
+            k.hasPicture = true;
+        } else return false;
         return true;
     });
     return k;
@@ -231,8 +237,7 @@ ComponentDef parseComponent(const json& j, const std::string& w) {
 
 NodeDef parseNode(const json& j, const std::string& parentPath, int depth, size_t& nodes) {
     if (!j.is_object()) fail(parentPath.empty() ? "(root)" : parentPath, "a node must be an object");
-    if (depth > kMaxDepth)
-        fail(parentPath, "children nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth > kMaxDepth) fail(parentPath, "children nested deeper than " + std::to_string(kMaxDepth) + " levels");
     if (++nodes > kMaxTemplateObjects)
         fail(parentPath, "more than " + std::to_string(kMaxTemplateObjects) + " objects in the template");
     NodeDef n;
@@ -243,18 +248,18 @@ NodeDef parseNode(const json& j, const std::string& parentPath, int depth, size_
     n.path = parentPath.empty() ? n.name : parentPath + "/" + n.name;
     const std::string& w = n.path;
     eachKey(j, w, "node", [&](const std::string& k, const json& v) {
-        if (k == "name") {}
-        else if (k == "tag") n.tag = text(v, w, "tag");
+        if (k == "name") {
+        } else if (k == "tag") n.tag = text(v, w, "tag");
         else if (k == "shown") n.shown = boolean(v, w, "shown");
         else if (k == "position") n.position = vec3(v, w, "position");
-        else if (k == "rotation") n.rotation = v.is_number() ? Vec3(0, 0, number(v, w, "rotation")) : vec3(v, w, "rotation");
+        else if (k == "rotation")
+            n.rotation = v.is_number() ? Vec3(0, 0, number(v, w, "rotation")) : vec3(v, w, "rotation");
         else if (k == "scale") {
             if (v.is_number()) {
                 float s = number(v, w, "scale");
                 n.scale = {s, s, 1};
             } else n.scale = vec3(v, w, "scale", 1);
-        }
-        else if (k == "size") n.size = vec2(v, w, "size");
+        } else if (k == "size") n.size = vec2(v, w, "size");
         else if (k == "image") n.image = parseImage(v, w);
         else if (k == "text") n.text = parseText(v, w);
         else if (k == "button") n.button = boolean(v, w, "button");

@@ -6,10 +6,11 @@
 #include <string>
 #include <utility>
 #include <vector>
+
 #include "platform/graphics.h"
 #include "platform/math.h"
-#include "platform/value.h"
 #include "platform/scene/widgets.h"
+#include "platform/value.h"
 
 namespace tk {
 
@@ -62,7 +63,7 @@ struct NodeDef {
 };
 
 struct TemplateDef {
-    std::string file;   // for messages
+    std::string file;  // for messages
     int format = kTemplateFormat;
     NodeDef root;
 };
@@ -70,7 +71,6 @@ struct TemplateDef {
 // Parses a template file. On a fault returns nothing and sets error to one
 // line naming the file and the node: "content/Level/Level3.json: node
 // 'Level3/Walker': unknown key 'colour'".
-std::optional<TemplateDef> parseTemplate(const std::string& json, const std::string& file,
-                                         std::string& error);
+std::optional<TemplateDef> parseTemplate(const std::string& json, const std::string& file, std::string& error);
 
 }  // namespace tk

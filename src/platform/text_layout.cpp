@@ -50,41 +50,76 @@ std::vector<Glyph> decode(const std::string& s) {
 }
 
 bool isWide(uint32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) ||   // Hangul Jamo
-           (c >= 0x2E80 && c <= 0x303F) ||   // radicals, CJK symbols and punctuation
-           (c >= 0x3040 && c <= 0x33FF) ||   // kana, bopomofo, compatibility
-           (c >= 0x3400 && c <= 0x4DBF) ||   // extension A
-           (c >= 0x4E00 && c <= 0x9FFF) ||   // unified ideographs
-           (c >= 0xA000 && c <= 0xA4CF) ||   // Yi
-           (c >= 0xAC00 && c <= 0xD7AF) ||   // Hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-           (c >= 0xFE30 && c <= 0xFE4F) ||   // vertical forms
-           (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
+    return (c >= 0x1100 && c <= 0x11FF) ||  // Hangul Jamo
+           (c >= 0x2E80 && c <= 0x303F) ||  // radicals, CJK symbols and punctuation
+           (c >= 0x3040 && c <= 0x33FF) ||  // kana, bopomofo, compatibility
+           (c >= 0x3400 && c <= 0x4DBF) ||  // extension A
+           (c >= 0x4E00 && c <= 0x9FFF) ||  // unified ideographs
+           (c >= 0xA000 && c <= 0xA4CF) ||  // Yi
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFE30 && c <= 0xFE4F) ||  // vertical forms
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
            (c >= 0x20000 && c <= 0x3FFFF);
 }
 
 // Marks that belong to the character before them.
 bool isClosing(uint32_t c) {
     switch (c) {
-    case ',': case '.': case '!': case '?': case ';': case ':': case ')': case ']': case '}':
-    case 0xFF0C: case 0x3002: case 0xFF01: case 0xFF1F: case 0x3001: case 0xFF1B: case 0xFF1A:  // ，。！？、；：
-    case 0xFF09: case 0x300D: case 0x300F: case 0x2026: case 0x300B: case 0x3009: case 0x3011:  // ）」』…》〉】
-    case 0x3015: case 0xFF3D: case 0xFF5D: case 0x201D: case 0x2019: case 0xFF0E: case 0x30FC:  // 〕］｝”’．ー
-    case 0x2014:                                                                                // —
-        return true;
-    default:
-        return false;
+        case ',':
+        case '.':
+        case '!':
+        case '?':
+        case ';':
+        case ':':
+        case ')':
+        case ']':
+        case '}':
+        case 0xFF0C:
+        case 0x3002:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0x3001:
+        case 0xFF1B:
+        case 0xFF1A:  // ，。！？、；：
+        case 0xFF09:
+        case 0x300D:
+        case 0x300F:
+        case 0x2026:
+        case 0x300B:
+        case 0x3009:
+        case 0x3011:  // ）」』…》〉】
+        case 0x3015:
+        case 0xFF3D:
+        case 0xFF5D:
+        case 0x201D:
+        case 0x2019:
+        case 0xFF0E:
+        case 0x30FC:  // 〕］｝”’．ー
+        case 0x2014:  // —
+            return true;
+        default:
+            return false;
     }
 }
 
 // Marks that belong to the character after them.
 bool isOpening(uint32_t c) {
     switch (c) {
-    case 0xFF08: case 0x300C: case 0x300E: case 0x300A: case 0x3008: case 0x3010:  // （「『《〈【
-    case 0x3014: case 0xFF3B: case 0xFF5B: case 0x201C: case 0x2018:              // 〔［｛“‘
-        return true;
-    default:
-        return false;
+        case 0xFF08:
+        case 0x300C:
+        case 0x300E:
+        case 0x300A:
+        case 0x3008:
+        case 0x3010:  // （「『《〈【
+        case 0x3014:
+        case 0xFF3B:
+        case 0xFF5B:
+        case 0x201C:
+        case 0x2018:  // 〔［｛“‘
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -102,10 +137,16 @@ bool softBreakBefore(const std::vector<Glyph>& g, size_t i) {
 // Marks that end a phrase: the place a reader expects a line to end.
 bool endsPhrase(uint32_t c) {
     switch (c) {
-    case 0xFF0C: case 0x3002: case 0xFF01: case 0xFF1F: case 0xFF1B: case 0xFF1A: case 0x3001:  // ，。！？；：、
-        return true;
-    default:
-        return false;
+        case 0xFF0C:
+        case 0x3002:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0xFF1B:
+        case 0xFF1A:
+        case 0x3001:  // ，。！？；：、
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -163,9 +204,7 @@ private:
         return to;
     }
 
-    bool fits(size_t from, size_t to) const {
-        return measure_(slice(from, trimEnd(from, to))) <= maxWidth_;
-    }
+    bool fits(size_t from, size_t to) const { return measure_(slice(from, trimEnd(from, to))) <= maxWidth_; }
 
     void emit(size_t from, size_t to) { out_.push_back(slice(from, trimEnd(from, to))); }
 

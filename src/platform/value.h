@@ -15,10 +15,30 @@ struct Value {
     std::vector<Value> list;
 
     static Value null() { return {}; }
-    static Value boolean(bool v) { Value x; x.kind = Kind::Bool; x.b = v; return x; }
-    static Value number(double v) { Value x; x.kind = Kind::Number; x.n = v; return x; }
-    static Value string(std::string v) { Value x; x.kind = Kind::String; x.s = std::move(v); return x; }
-    static Value listOf(std::vector<Value> v) { Value x; x.kind = Kind::List; x.list = std::move(v); return x; }
+    static Value boolean(bool v) {
+        Value x;
+        x.kind = Kind::Bool;
+        x.b = v;
+        return x;
+    }
+    static Value number(double v) {
+        Value x;
+        x.kind = Kind::Number;
+        x.n = v;
+        return x;
+    }
+    static Value string(std::string v) {
+        Value x;
+        x.kind = Kind::String;
+        x.s = std::move(v);
+        return x;
+    }
+    static Value listOf(std::vector<Value> v) {
+        Value x;
+        x.kind = Kind::List;
+        x.list = std::move(v);
+        return x;
+    }
 
     bool isNull() const { return kind == Kind::Null; }
     // Compact text form, as a script or a log line shows it.

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+
 #include "core/gameController.h"
 #include "platform/game_services.h"
 #include "platform/scene/scene.h"

@@ -1,8 +1,8 @@
 #include "ui/UIController.h"
 
-#include "ui/BasePanel.h"
 #include "platform/game_services.h"
 #include "platform/scene/scene.h"
+#include "ui/BasePanel.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
 

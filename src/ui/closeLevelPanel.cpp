@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/UIController.h"
 #include "core/gameController.h"
 #include "core/solvedLevels.h"
+#include "ui/UIController.h"
 
 namespace tk {
 
@@ -29,9 +29,7 @@ void closeLevelPanel::describe(Fields<closeLevelPanel>& f) {
         .priv("imgDone", &closeLevelPanel::imgDone);
 }
 
-int closeLevelPanel::pageCount() {
-    return std::max(1, (gameController::levelCount() + kPerPage - 1) / kPerPage);
-}
+int closeLevelPanel::pageCount() { return std::max(1, (gameController::levelCount() + kPerPage - 1) / kPerPage); }
 
 Vec3 closeLevelPanel::tilePosition(int levelIndex) {
     const int pageIndex = levelIndex / kPerPage;
@@ -174,9 +172,7 @@ void closeLevelPanel::Back() { backToMenu(&UIController::choseLevelPanel); }
 namespace {
 // The arrows move the strip at once by whole reference steps; the next
 // per-frame step puts it where the page index says.
-float arrowStep(int screenWidth) {
-    return static_cast<float>((screenWidth / 960) * closeLevelPanel::kPageStep);
-}
+float arrowStep(int screenWidth) { return static_cast<float>((screenWidth / 960) * closeLevelPanel::kPageStep); }
 }  // namespace
 
 void closeLevelPanel::LeftClick() {

@@ -3,6 +3,7 @@
 // buttons; a locked level offers a trial by video.
 #pragma once
 #include <vector>
+
 #include "ui/BasePanel.h"
 
 namespace tk {
@@ -14,11 +15,11 @@ public:
 
     static constexpr int kPerPage = 4;
     static constexpr float kReferenceWidth = 960.0f;
-    static constexpr int kPageStep = 750;   // pixels between pages at the reference width
+    static constexpr int kPageStep = 750;       // pixels between pages at the reference width
     static constexpr float kTileStep = 170.0f;  // between the tiles of a page
     static constexpr float kTileY = -4.0f;
     static constexpr const char* kTileTemplate = "other/levelTile";
-    static constexpr float kSwipe = 200.0f; // horizontal travel that turns a page
+    static constexpr float kSwipe = 200.0f;  // horizontal travel that turns a page
 
     Ref<Button> btnClose;
     std::vector<Ref<Button>> btnLevel;  // built from the catalogue, like txtLevelName

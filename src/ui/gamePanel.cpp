@@ -84,8 +84,8 @@ void gamePanel::onCreate() {
     wire(btnNoAdvClose, &gamePanel::NoAdvCloseClick);
     // A result waits a beat in which the level's own payoff stays in view.
     for (const Ref<Object>& result : {winObj, failObj}) entersWith(result, Entrance::pop(kPayoffBeatSeconds));
-    for (const Ref<Object>& d : {PauseObj, passWinObj, promptObj, UnPromptObj, PassLevelObj, unPassLevelObj, AddCoinObj,
-                                 NoAdvObj})
+    for (const Ref<Object>& d :
+         {PauseObj, passWinObj, promptObj, UnPromptObj, PassLevelObj, unPassLevelObj, AddCoinObj, NoAdvObj})
         entersWith(d, Entrance::pop());
 }
 

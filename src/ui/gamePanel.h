@@ -3,6 +3,7 @@
 // dialogs with the rewards (gamePanel_coins.cpp).
 #pragma once
 #include <string>
+
 #include "core/gameScreen.h"
 #include "ui/BasePanel.h"
 

@@ -3,6 +3,7 @@
 // count of solved levels. It only draws what the store and the panel say.
 #pragma once
 #include <vector>
+
 #include "ui/BasePanel.h"
 
 namespace tk {
@@ -15,9 +16,9 @@ public:
     static constexpr const char* kDotTemplate = "other/pageDot";
     static constexpr float kDotStep = 30.0f;  // between the dots' centres
 
-    Ref<Object> pageDots;              // the row the dots are built in
-    std::vector<Ref<Image>> imgDot;    // one dot a page, built from the catalogue
-    Ref<Text> txtDone;                 // "已完成 N/28"
+    Ref<Object> pageDots;            // the row the dots are built in
+    std::vector<Ref<Image>> imgDot;  // one dot a page, built from the catalogue
+    Ref<Text> txtDone;               // "已完成 N/28"
 
     void onCreate() override;
     void onUpdate() override;

@@ -1,8 +1,8 @@
 #include "ui/menuPanels.h"
 
-#include "ui/UIController.h"
 #include "core/gameController.h"
 #include "core/solvedLevels.h"
+#include "ui/UIController.h"
 
 namespace tk {
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 #include <vector>
+
 #include "ui/BasePanel.h"
 
 namespace tk {
@@ -25,8 +26,8 @@ public:
     static constexpr const char* kName = "settingsPanel";
     static void describe(Fields<settingsPanel>& f);
 
-    Ref<Button> btnSettings;       // on the main menu: opens the dialog
-    Ref<Object> settingsObj;       // the settings dialog
+    Ref<Button> btnSettings;  // on the main menu: opens the dialog
+    Ref<Object> settingsObj;  // the settings dialog
     Ref<Button> btnSettingsClose;
     std::vector<Ref<Button>> btnMusic;  // every music switch (dialog, pause)
     std::vector<Ref<Button>> btnSound;  // every sound-effects switch

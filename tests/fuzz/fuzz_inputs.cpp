@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/component_table.h"
-#include "platform/engine.h"
 #include "platform/autoplay/script.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/template_def.h"
@@ -62,7 +62,8 @@ const std::string& emptyScratchFolder() {
         }
     }
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(entry.path(), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove_all(entry.path(), ec);
     return dir;
 }
 

@@ -24,23 +24,38 @@ const std::string kBuilt = "/src/tricks/content";
 
 TEST(ContentDir, ChoosesTheFirstPlaceThatHoldsTheContent) {
     const Case cases[] = {
-        {"--content wins over an installed copy", "/mine", "/usr/bin/", "../share/tricks/content",
-         {"/usr/share/tricks/content"}, "/mine"},
-        {"an installed copy reads the content beside it", "", "/usr/bin/", "../share/tricks/content",
-         {"/usr/share/tricks/content"}, "/usr/share/tricks/content"},
-        {"an unpacked copy reads its own, not the system's", "", "/tmp/root/usr/bin/", "../share/tricks/content",
-         {"/usr/share/tricks/content", "/tmp/root/usr/share/tricks/content"}, "/tmp/root/usr/share/tricks/content"},
-        {"a program folder without the trailing separator", "", "/opt/t/bin", "../share/tricks/content",
-         {"/opt/t/share/tricks/content"}, "/opt/t/share/tricks/content"},
+        {"--content wins over an installed copy",
+         "/mine",
+         "/usr/bin/",
+         "../share/tricks/content",
+         {"/usr/share/tricks/content"},
+         "/mine"},
+        {"an installed copy reads the content beside it",
+         "",
+         "/usr/bin/",
+         "../share/tricks/content",
+         {"/usr/share/tricks/content"},
+         "/usr/share/tricks/content"},
+        {"an unpacked copy reads its own, not the system's",
+         "",
+         "/tmp/root/usr/bin/",
+         "../share/tricks/content",
+         {"/usr/share/tricks/content", "/tmp/root/usr/share/tricks/content"},
+         "/tmp/root/usr/share/tricks/content"},
+        {"a program folder without the trailing separator",
+         "",
+         "/opt/t/bin",
+         "../share/tricks/content",
+         {"/opt/t/share/tricks/content"},
+         "/opt/t/share/tricks/content"},
         {"a build folder has nothing beside it", "", "/src/tricks/build/", "../share/tricks/content", {}, kBuilt},
         {"an unknown program folder", "", "", "../share/tricks/content", {"/share/tricks/content"}, kBuilt},
         {"a build without install rules", "", "/usr/bin/", "", {"/usr/bin"}, kBuilt},
     };
     for (const Case& c : cases) {
         const ContentPlaces places{c.programDir, c.besideProgram, kBuilt};
-        const std::string got = chooseContentDir(c.given, places, [&](const std::string& dir) {
-            return c.withContent.count(dir) > 0;
-        });
+        const std::string got =
+            chooseContentDir(c.given, places, [&](const std::string& dir) { return c.withContent.count(dir) > 0; });
         EXPECT_EQ(got, c.expected) << c.what;
     }
 }

@@ -12,8 +12,8 @@
 #include "core/levelCatalogue.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "ui/gamePanel.h"
 #include "support/log_capture.h"
+#include "ui/gamePanel.h"
 
 namespace fs = std::filesystem;
 using namespace tk;
@@ -41,7 +41,6 @@ bool resourceExists(const std::string& path, std::initializer_list<const char*> 
     return false;
 }
 
-
 void collect(Object& o, std::vector<Object*>& out) {
     out.push_back(&o);
     for (auto* c : o.children()) collect(*c, out);
@@ -65,7 +64,8 @@ TEST_P(ContentTest, LoadsWiredAndComplete) {
     std::vector<Object*> all;
     collect(*root, all);
     auto expectPicture = [&](const std::string& pic, const std::string& what) {
-        EXPECT_TRUE(resourceExists(pic, {".svg", ".png"})) << path << ": " << what << " names a missing picture " << pic;
+        EXPECT_TRUE(resourceExists(pic, {".svg", ".png"}))
+            << path << ": " << what << " names a missing picture " << pic;
     };
     for (Object* o : all) {
         if (Image* im = o->image(); im && !im->picture.empty()) expectPicture(im->picture.path, "node " + o->name);
@@ -105,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(EveryTemplate, ContentTest, ::testing::ValuesIn(templat
 // pieces needs that piece's component on every such object; the droppings
 // of level 11 need theirs and something that makes them fall.
 TEST(Content, TaggedPiecesCarryTheirLevelsComponent) {
-    struct Case { const char* path; const char* tag; const char* component; };
+    struct Case {
+        const char* path;
+        const char* tag;
+        const char* component;
+    };
     const Case cases[] = {
         {"Level/Level10", "Tri", "level10_catch"}, {"Level/Level11", "Tri", "level11_Catch"},
         {"Level/Level14", "Tri", "level14_Catch"}, {"Level/Level19", "Tri", "level19_Catch"},
@@ -237,7 +241,8 @@ TEST(Content, LevelCatalogueMatchesTheGame) {
         }
         if (row.templatePath.empty()) {
             ++unbuilt;
-            EXPECT_FALSE(resourceExists("Level/Level" + n, {".json"})) << "a template on disk the catalogue does not name";
+            EXPECT_FALSE(resourceExists("Level/Level" + n, {".json"}))
+                << "a template on disk the catalogue does not name";
             continue;
         }
         EXPECT_EQ(row.templatePath, "Level/Level" + n);
@@ -255,13 +260,18 @@ TEST(Content, LevelCatalogueMatchesTheGame) {
 // A damaged catalogue is refused with a line that names the row at fault.
 TEST(Content, LevelCatalogueRefusesDamage) {
     const std::string good = R"({"format":1,"defaultFail":"x","levels":[{"win":"w","hint":"h"}]})";
-    struct Case { const char* name; std::string text; const char* message; };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
     const Case cases[] = {
         {"not JSON", "{", "levels.json"},
         {"other format", R"({"format":2,"defaultFail":"x","levels":[]})", "'format' must be 1"},
         {"no default fail", R"({"format":1,"levels":[]})", "defaultFail"},
         {"empty win", R"({"format":1,"defaultFail":"x","levels":[{"win":"","hint":"h"}]})", "level 1"},
-        {"two hints", R"({"format":1,"defaultFail":"x","levels":[{"win":"w","hint":"h","hintPicture":"p"}]})", "exactly one"},
+        {"two hints", R"({"format":1,"defaultFail":"x","levels":[{"win":"w","hint":"h","hintPicture":"p"}]})",
+         "exactly one"},
         {"no hint", R"({"format":1,"defaultFail":"x","levels":[{"win":"w","hint":"h"},{"win":"w"}]})", "level 2"},
         {"huge number", R"({"format":1e400,"defaultFail":"x","levels":[]})", "levels.json"},
     };

@@ -160,11 +160,14 @@ TEST(StartUp, SecondControllerLeavesTheFirstInCharge) {
 
 TEST(FailTexts, ByLevelIndex) {
     Game g;  // the texts come from the level catalogue the game reads
-    struct Case { int level; const char* text; };
+    struct Case {
+        int level;
+        const char* text;
+    };
     const Case cases[] = {
         {2, "娃儿脑袋咋恁大，这奶粉有毒！"}, {3, "哎呦妈呀，屁股疼死咯"}, {6, "啊哦，这样不对呀"},
-        {9, "不好好学习，在看什么书！"}, {0, "不要紧，再接再厉！"}, {24, "不要紧，再接再厉！"},
-        {lastLevel(), "不要紧，再接再厉！"}, {-1, "不要紧，再接再厉！"}, {levelCount(), "不要紧，再接再厉！"}};
+        {9, "不好好学习，在看什么书！"},     {0, "不要紧，再接再厉！"},   {24, "不要紧，再接再厉！"},
+        {lastLevel(), "不要紧，再接再厉！"}, {-1, "不要紧，再接再厉！"},  {levelCount(), "不要紧，再接再厉！"}};
     for (const Case& c : cases) EXPECT_EQ(gameController::Failed(c.level), c.text) << "level " << c.level;
 }
 
@@ -176,9 +179,9 @@ struct ResultCase {
     bool trial, win, fail;
     bool rootSound;
     // expectations
-    std::string savedKey;     // empty: no level key beyond the seed
-    int pictureIndex;         // -1: none switched
-    const char* failText;     // null: fail dialog hidden
+    std::string savedKey;  // empty: no level key beyond the seed
+    int pictureIndex;      // -1: none switched
+    const char* failText;  // null: fail dialog hidden
 };
 
 void enterAsTrial(Game& g, int level) {
@@ -196,7 +199,8 @@ TEST(WinFailLoop, TurnsFlagsIntoDialogs) {
         {"win", 2, false, true, false, false, "level3", 3, nullptr},
         {"win in a trial", 2, true, true, false, false, "", -1, nullptr},
         {"win and fail at once", 6, false, true, true, false, "level7", 7, "啊哦，这样不对呀"},
-        {"win of the last level", lastLevel(), false, true, false, false, "level" + std::to_string(levelCount()), -1, nullptr},
+        {"win of the last level", lastLevel(), false, true, false, false, "level" + std::to_string(levelCount()), -1,
+         nullptr},
         {"fail of level 10", 9, false, false, true, false, "", -1, "不好好学习，在看什么书！"},
         {"fail of level 26", 25, false, false, true, false, "", -1, "不要紧，再接再厉！"},
         {"fail of level 25 keeps its own text", 24, false, false, true, false, "", -1, "level 25 wrote this"},
@@ -252,8 +256,7 @@ TEST(WinFailLoop, TurnsFlagsIntoDialogs) {
         EXPECT_EQ(after, before) << "no other key written";
         for (size_t i = 0; i < pictures.size(); ++i) {
             const int n = static_cast<int>(i);
-            const std::string expected =
-                n == c.pictureIndex ? "levelPic/open/" + std::to_string(n + 1) : pictures[i];
+            const std::string expected = n == c.pictureIndex ? "levelPic/open/" + std::to_string(n + 1) : pictures[i];
             EXPECT_EQ(g.levelPicture(n), expected) << "button " << n;
         }
 
@@ -274,12 +277,25 @@ TEST(WinFailLoop, TurnsFlagsIntoDialogs) {
 TEST(Purse, EachChangeIsSaved) {
     Game g;
     g.toMenu();
-    struct Step { const char* name; std::function<bool(gameController&)> change; int purse; };
+    struct Step {
+        const char* name;
+        std::function<bool(gameController&)> change;
+        int purse;
+    };
     const Step steps[] = {
-        {"gain", [](gameController& c) { c.addCoins(gameController::kVideoCoins); return true; }, 30},
+        {"gain",
+         [](gameController& c) {
+             c.addCoins(gameController::kVideoCoins);
+             return true;
+         },
+         30},
         {"spend", [](gameController& c) { return c.spendCoins(gameController::kSkipPrice); }, 15},
         {"spend past the purse", [](gameController& c) { return !c.spendCoins(16); }, 15},
-        {"gain past the most", [](gameController& c) { c.addCoins(gameController::kMaxCoins); return true; },
+        {"gain past the most",
+         [](gameController& c) {
+             c.addCoins(gameController::kMaxCoins);
+             return true;
+         },
          gameController::kMaxCoins},
     };
     for (const Step& s : steps) {
@@ -372,7 +388,7 @@ TEST(BackKey, EachPanelAnswersItsOwnWay) {
         const char* name;
         void (*setup)(Game&);
         bool quits;
-        const char* shownAfter;   // registry panel shown after the press (null: unchanged)
+        const char* shownAfter;  // registry panel shown after the press (null: unchanged)
     };
     auto menuShown = [](Game& g) { return Game::shown(g.ui().menuPanel); };
     const Case cases[] = {
@@ -428,9 +444,15 @@ TEST(BackKey, EachPanelAnswersItsOwnWay) {
 }
 
 TEST(BackKey, InALevelPausesAndAPressMoreChangesNothing) {
-    struct Case { const char* name; const char* dialog; };
-    const Case cases[] = {{"plain level", nullptr}, {"win dialog up", "winObj"}, {"fail dialog up", "failObj"},
-                          {"hint dialog up", "promptObj"}, {"skip dialog up", "PassLevelObj"}};
+    struct Case {
+        const char* name;
+        const char* dialog;
+    };
+    const Case cases[] = {{"plain level", nullptr},
+                          {"win dialog up", "winObj"},
+                          {"fail dialog up", "failObj"},
+                          {"hint dialog up", "promptObj"},
+                          {"skip dialog up", "PassLevelObj"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Game g;

@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "app/component_table.h"
-#include "ui/UIController.h"
 #include "core/gameController.h"
 #include "core/levelCatalogue.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
+#include "ui/UIController.h"
 #include "ui/closeLevelPanel.h"
 #include "ui/gamePanel.h"
 #include "ui/menuPanels.h"
-#include "support/log_capture.h"
 
 namespace tk::testing {
 
@@ -53,8 +53,8 @@ public:
 
 inline std::string button(const std::string& name, int x, int y, bool shown = true, const std::string& extra = "") {
     std::ostringstream s;
-    s << R"({"name":")" << name << R"(","position":[)" << x << "," << y << R"(],"size":[60,30],"image":{},"button":true)"
-      << (shown ? "" : R"(,"shown":false)") << extra << "}";
+    s << R"({"name":")" << name << R"(","position":[)" << x << "," << y
+      << R"(],"size":[60,30],"image":{},"button":true)" << (shown ? "" : R"(,"shown":false)") << extra << "}";
     return s.str();
 }
 inline std::string label(const std::string& name, bool shown = true) {
@@ -88,12 +88,16 @@ inline int lastLevel() { return levelCount() - 1; }
 // The scene: field values name nodes of the same name, as in the real scene.
 inline std::string testScene() {
     const std::vector<std::string> gmFields = {
-        "btnPassLevel", "btnPause", "btnPrompt", "txtCoin", "btnAddCoin", "txtLevel", "promptObj", "UnPromptObj",
-        "PassLevelObj", "unPassLevelObj", "PauseObj", "winObj", "failObj", "passWinObj", "AddCoinObj", "NoAdvObj",
-        "btnNoAdvClose", "btnPromptClose", "btnPromptCost", "btnPromptOver", "txtPrompt", "btnUnPromptClose",
-        "btnUnPromptAdv", "btnPassLevelClose", "btnPassLevelCost", "btnUnPassClose", "btnUnPassAdv",
-        "btnPauseChoseLevel", "btnPauseRestart", "btnPauseClose", "btnWinRestart", "btnWinNextLevel", "txtWin",
-        "txtFailed", "btnFailRestart", "btnPassWR", "btnPassWN", "btnAddCoinClose", "btnAddCoinAdv", "imgHint"};
+        "btnPassLevel",     "btnPause",         "btnPrompt",      "txtCoin",
+        "btnAddCoin",       "txtLevel",         "promptObj",      "UnPromptObj",
+        "PassLevelObj",     "unPassLevelObj",   "PauseObj",       "winObj",
+        "failObj",          "passWinObj",       "AddCoinObj",     "NoAdvObj",
+        "btnNoAdvClose",    "btnPromptClose",   "btnPromptCost",  "btnPromptOver",
+        "txtPrompt",        "btnUnPromptClose", "btnUnPromptAdv", "btnPassLevelClose",
+        "btnPassLevelCost", "btnUnPassClose",   "btnUnPassAdv",   "btnPauseChoseLevel",
+        "btnPauseRestart",  "btnPauseClose",    "btnWinRestart",  "btnWinNextLevel",
+        "txtWin",           "txtFailed",        "btnFailRestart", "btnPassWR",
+        "btnPassWN",        "btnAddCoinClose",  "btnAddCoinAdv",  "imgHint"};
     std::string gm = R"({"class":"gamePanel")";
     for (auto& f : gmFields) gm += ",\"" + f + "\":\"" + f + "\"";
     gm += "}";
@@ -108,45 +112,56 @@ inline std::string testScene() {
                      R"("moreGamePanel":"MoreGamePanel"})";
 
     auto dialog = [](const std::string& name, std::vector<std::string> kids) { return node(name, false, kids); };
-    std::string gamePanelNode = node("GamePanel", false, {
-        button("btnPassLevel", -300, 240), button("btnPause", -200, 240), button("btnPrompt", -100, 240),
-        label("txtCoin"), button("btnAddCoin", 0, 240), label("txtLevel"),
-        dialog("promptObj", {button("btnPromptClose", 0, 0), button("btnPromptCost", 0, -40),
-                             button("btnPromptOver", 0, -80, false), label("txtPrompt"),
-                             R"({"name":"imgHint","shown":false,"size":[10,10],"image":{}})"}),
-        dialog("UnPromptObj", {button("btnUnPromptClose", 0, 0), button("btnUnPromptAdv", 0, -40)}),
-        dialog("PassLevelObj", {button("btnPassLevelClose", 0, 0), button("btnPassLevelCost", 0, -40)}),
-        dialog("unPassLevelObj", {button("btnUnPassClose", 0, 0), button("btnUnPassAdv", 0, -40)}),
-        dialog("PauseObj", {button("btnPauseChoseLevel", 0, 0), button("btnPauseRestart", 0, -40),
-                            button("btnPauseClose", 0, -80)}),
-        dialog("winObj", {button("btnWinRestart", 0, 0), button("btnWinNextLevel", 0, -40), label("txtWin")}),
-        dialog("failObj", {label("txtFailed"), button("btnFailRestart", 0, 0)}),
-        dialog("passWinObj", {button("btnPassWR", 0, 0), button("btnPassWN", 0, -40)}),
-        dialog("AddCoinObj", {button("btnAddCoinClose", 0, 0), button("btnAddCoinAdv", 0, -40)}),
-        dialog("NoAdvObj", {button("btnNoAdvClose", 0, 0)}),
-    });
-    std::string selNode = node("ChoseLevelPanel", false, {
-        R"({"name":"Page"})",
-        button("btnClose", -400, -240), button("btnLeft", -450, 0), button("btnRight", 450, 0),
-        dialog("samplePlay", {button("btnAdv", 0, 0), button("btnSampleClose", 0, -40)}),
-        dialog("SelNoAdv", {button("btnSelNoAdvClose", 0, 0)}),
-    });
-    std::string menuNode = node("MenuPanel", false,
-                                {button("btnPlay", 0, 0), button("btnProducer", 0, -40), button("btnMoreGame", 0, -80)},
-                                R"(,"components":[{"class":"menuPanel","btnPlay":"btnPlay","btnProducer":"btnProducer","btnMoreGame":"btnMoreGame"}])");
+    std::string gamePanelNode =
+        node("GamePanel", false,
+             {
+                 button("btnPassLevel", -300, 240),
+                 button("btnPause", -200, 240),
+                 button("btnPrompt", -100, 240),
+                 label("txtCoin"),
+                 button("btnAddCoin", 0, 240),
+                 label("txtLevel"),
+                 dialog("promptObj", {button("btnPromptClose", 0, 0), button("btnPromptCost", 0, -40),
+                                      button("btnPromptOver", 0, -80, false), label("txtPrompt"),
+                                      R"({"name":"imgHint","shown":false,"size":[10,10],"image":{}})"}),
+                 dialog("UnPromptObj", {button("btnUnPromptClose", 0, 0), button("btnUnPromptAdv", 0, -40)}),
+                 dialog("PassLevelObj", {button("btnPassLevelClose", 0, 0), button("btnPassLevelCost", 0, -40)}),
+                 dialog("unPassLevelObj", {button("btnUnPassClose", 0, 0), button("btnUnPassAdv", 0, -40)}),
+                 dialog("PauseObj", {button("btnPauseChoseLevel", 0, 0), button("btnPauseRestart", 0, -40),
+                                     button("btnPauseClose", 0, -80)}),
+                 dialog("winObj", {button("btnWinRestart", 0, 0), button("btnWinNextLevel", 0, -40), label("txtWin")}),
+                 dialog("failObj", {label("txtFailed"), button("btnFailRestart", 0, 0)}),
+                 dialog("passWinObj", {button("btnPassWR", 0, 0), button("btnPassWN", 0, -40)}),
+                 dialog("AddCoinObj", {button("btnAddCoinClose", 0, 0), button("btnAddCoinAdv", 0, -40)}),
+                 dialog("NoAdvObj", {button("btnNoAdvClose", 0, 0)}),
+             });
+    std::string selNode = node("ChoseLevelPanel", false,
+                               {
+                                   R"({"name":"Page"})",
+                                   button("btnClose", -400, -240),
+                                   button("btnLeft", -450, 0),
+                                   button("btnRight", 450, 0),
+                                   dialog("samplePlay", {button("btnAdv", 0, 0), button("btnSampleClose", 0, -40)}),
+                                   dialog("SelNoAdv", {button("btnSelNoAdvClose", 0, 0)}),
+                               });
+    std::string menuNode = node(
+        "MenuPanel", false, {button("btnPlay", 0, 0), button("btnProducer", 0, -40), button("btnMoreGame", 0, -80)},
+        R"(,"components":[{"class":"menuPanel","btnPlay":"btnPlay","btnProducer":"btnProducer","btnMoreGame":"btnMoreGame"}])");
     std::string prodNode = node("ProducerPanel", false, {button("btnProducerClose", 0, 0)},
                                 R"(,"components":[{"class":"producerPanel","btnClose":"btnProducerClose"}])");
-    std::string moreNode = node("MoreGamePanel", false,
-                                {button("btnMoreGame1", 0, 0), button("btnMoreGame2", 0, -40), button("btnMoreGame3", 0, -80),
-                                 button("btnMoreGame4", 0, -120), button("btnMoreClose", 0, -160)},
-                                R"(,"components":[{"class":"moreGamePanel","btnMoreGame1":"btnMoreGame1","btnMoreGame2":"btnMoreGame2",)"
-                                R"("btnMoreGame3":"btnMoreGame3","btnMoreGame4":"btnMoreGame4","btnClose":"btnMoreClose"}])");
+    std::string moreNode =
+        node("MoreGamePanel", false,
+             {button("btnMoreGame1", 0, 0), button("btnMoreGame2", 0, -40), button("btnMoreGame3", 0, -80),
+              button("btnMoreGame4", 0, -120), button("btnMoreClose", 0, -160)},
+             R"(,"components":[{"class":"moreGamePanel","btnMoreGame1":"btnMoreGame1","btnMoreGame2":"btnMoreGame2",)"
+             R"("btnMoreGame3":"btnMoreGame3","btnMoreGame4":"btnMoreGame4","btnClose":"btnMoreClose"}])");
 
-    std::string uiNode = node("UI", true,
-                              {menuNode, R"({"name":"LevelHolder"})", gamePanelNode, selNode, prodNode, moreNode},
-                              R"(,"position":[480,270],"components":[)" + ui + "," + gm + "," + sel + "]");
-    std::string game = node("Game", true, {sound("AudFail"), sound("AudClick"), sound("AudWin"), sound("AudBg")},
-                            R"(,"components":[{"class":"gameController","audFail":"AudFail","audClick":"AudClick","audWin":"AudWin","audBg":"AudBg"}])");
+    std::string uiNode =
+        node("UI", true, {menuNode, R"({"name":"LevelHolder"})", gamePanelNode, selNode, prodNode, moreNode},
+             R"(,"position":[480,270],"components":[)" + ui + "," + gm + "," + sel + "]");
+    std::string game = node(
+        "Game", true, {sound("AudFail"), sound("AudClick"), sound("AudWin"), sound("AudBg")},
+        R"(,"components":[{"class":"gameController","audFail":"AudFail","audClick":"AudClick","audWin":"AudWin","audBg":"AudBg"}])");
     std::string start = R"({"name":"StartPanel","components":[{"class":"startPanel"}]})";
     return R"({"format":1,"root":)" + node("Main", true, {game, uiNode, start}) + "}";
 }
@@ -155,7 +170,6 @@ inline std::string stubLevel(int n, bool rootSound = false) {
     return R"({"format":1,"root":{"name":"Level)" + std::to_string(n) + "\"" +
            (rootSound ? R"(,"sound":{"clip":"sounds/win"})" : "") + R"(,"children":[{"name":"Stuff"}]}})";
 }
-
 
 // One run of the game. Every level of the catalogue is a stand-in unless a test sets its own.
 class Game {
@@ -166,7 +180,7 @@ public:
     struct Options {
         std::string storeFile;
         int screenWidth = 960;
-        std::map<std::string, std::string> files;  // served before the scene loads (resource path + ".json")
+        std::map<std::string, std::string> files;    // served before the scene loads (resource path + ".json")
         const ComponentTable* components = nullptr;  // none: the game's own table
         std::set<int> levelsWithSound;
         std::map<std::string, std::string> presetStrings;

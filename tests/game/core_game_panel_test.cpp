@@ -27,9 +27,16 @@ TEST(StatusBar, ShowsLevelNumberAndLiveCoins) {
 
 TEST(WinTexts, OutOfRangeLeavesTheLabel) {
     Game g;
-    struct Case { int i; const char* text; };
-    const Case cases[] = {{-1, "keep"}, {levelCount(), "keep"}, {0, "娃他爹：我出差一年媳妇给我生了个娃，真好！"},
-                          {13, "perfect！"}, {20, "So easy"}, {22, "韦太医：啊 没电了"},
+    struct Case {
+        int i;
+        const char* text;
+    };
+    const Case cases[] = {{-1, "keep"},
+                          {levelCount(), "keep"},
+                          {0, "娃他爹：我出差一年媳妇给我生了个娃，真好！"},
+                          {13, "perfect！"},
+                          {20, "So easy"},
+                          {22, "韦太医：啊 没电了"},
                           {lastLevel(), "谢谢你喜欢我们的游戏"}};
     for (const Case& c : cases) {
         g.gm().txtWin->text = "keep";
@@ -163,18 +170,12 @@ TEST(PlayStart, NoResultOfTheOldPlayReachesTheNewOne) {
         int levelAfter;
     };
     const Road roads[] = {
-        {"skip-win: again", [](Game& g) { g.gm().PassLevelCost(); },
-         [](Game& g) { g.gm().btnPassWR->click(); }, 9},
-        {"skip-win: next", [](Game& g) { g.gm().PassLevelCost(); },
-         [](Game& g) { g.gm().btnPassWN->click(); }, 10},
-        {"win: again", [](Game& g) { g.gc().isWin = true; },
-         [](Game& g) { g.gm().btnWinRestart->click(); }, 9},
-        {"win: next", [](Game& g) { g.gc().isWin = true; },
-         [](Game& g) { g.gm().btnWinNextLevel->click(); }, 10},
-        {"fail: again", [](Game& g) { g.gc().isFail = true; },
-         [](Game& g) { g.gm().btnFailRestart->click(); }, 9},
-        {"pause: restart", [](Game& g) { g.gm().PauseClick(); },
-         [](Game& g) { g.gm().btnPauseRestart->click(); }, 9},
+        {"skip-win: again", [](Game& g) { g.gm().PassLevelCost(); }, [](Game& g) { g.gm().btnPassWR->click(); }, 9},
+        {"skip-win: next", [](Game& g) { g.gm().PassLevelCost(); }, [](Game& g) { g.gm().btnPassWN->click(); }, 10},
+        {"win: again", [](Game& g) { g.gc().isWin = true; }, [](Game& g) { g.gm().btnWinRestart->click(); }, 9},
+        {"win: next", [](Game& g) { g.gc().isWin = true; }, [](Game& g) { g.gm().btnWinNextLevel->click(); }, 10},
+        {"fail: again", [](Game& g) { g.gc().isFail = true; }, [](Game& g) { g.gm().btnFailRestart->click(); }, 9},
+        {"pause: restart", [](Game& g) { g.gm().PauseClick(); }, [](Game& g) { g.gm().btnPauseRestart->click(); }, 9},
         {"level selection", [](Game& g) { g.gm().btnPauseChoseLevel->click(); },
          [](Game& g) { g.sel().btnLevel[9]->click(); }, 9},
         {"trial",
@@ -213,7 +214,12 @@ TEST(PlayStart, NoResultOfTheOldPlayReachesTheNewOne) {
 }
 
 TEST(PauseDialog, UnderAResultDialog) {
-    struct Case { const char* name; bool win; void (gamePanel::*handler)(); bool leaves; };
+    struct Case {
+        const char* name;
+        bool win;
+        void (gamePanel::*handler)();
+        bool leaves;
+    };
     const Case cases[] = {{"restart under win", true, &gamePanel::RestartClick, false},
                           {"restart under fail", false, &gamePanel::RestartClick, false},
                           {"selection under win", true, &gamePanel::ChoseLevelClick, true},
@@ -247,9 +253,12 @@ TEST(PauseDialog, UnderAResultDialog) {
 // Restarting or leaving a level, from whichever dialog, hides every dialog
 // of the old play, a picture hint with the hint dialog.
 TEST(EndOfAPlay, HidesEveryDialogOfTheOldPlay) {
-    const char* const dialogs[] = {"PauseObj",     "winObj",       "failObj",        "passWinObj", "promptObj",
+    const char* const dialogs[] = {"PauseObj",    "winObj",       "failObj",        "passWinObj", "promptObj",
                                    "UnPromptObj", "PassLevelObj", "unPassLevelObj", "AddCoinObj", "NoAdvObj"};
-    struct End { const char* name; void (gamePanel::*handler)(); };
+    struct End {
+        const char* name;
+        void (gamePanel::*handler)();
+    };
     const End ends[] = {{"pause: restart", &gamePanel::RestartClick},
                         {"pause: level selection", &gamePanel::ChoseLevelClick},
                         {"win: again", &gamePanel::winRestart},
@@ -273,7 +282,13 @@ TEST(EndOfAPlay, HidesEveryDialogOfTheOldPlay) {
 // ---- coins, hints, skipping ----
 
 TEST(Thresholds, HintAndSkipDialogsByPurse) {
-    struct Case { int coin; void (gamePanel::*click)(); const char* opens; const char* notOpened; int saved; };
+    struct Case {
+        int coin;
+        void (gamePanel::*click)();
+        const char* opens;
+        const char* notOpened;
+        int saved;
+    };
     const Case cases[] = {
         {9, &gamePanel::PromptClick, "UnPromptObj", "promptObj", 20},
         {10, &gamePanel::PromptClick, "promptObj", "UnPromptObj", 20},
@@ -328,9 +343,12 @@ TEST(Hint, BoughtOnceThenFreeUntilANewPlay) {
 }
 
 TEST(Hint, PictureHintsReplaceTheText) {
-    struct Case { int level; const char* picture; };
-    const Case cases[] = {{6, "art/level7/hint"}, {12, "art/level13/hint"},
-                          {17, "art/level18/hint"}, {19, "art/level20/hint"}};
+    struct Case {
+        int level;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {6, "art/level7/hint"}, {12, "art/level13/hint"}, {17, "art/level18/hint"}, {19, "art/level20/hint"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         Game g;
@@ -447,7 +465,10 @@ TEST(Purse, PayButtonsTakeNoCoinsThatAreNotThere) {
 }
 
 TEST(Purse, SavedCoinsOutOfRangeAreBroughtBack) {
-    struct Case { int saved, loaded; bool logged; };
+    struct Case {
+        int saved, loaded;
+        bool logged;
+    };
     const Case cases[] = {{-10, 0, true},
                           {0, 0, false},
                           {20, 20, false},
@@ -551,7 +572,12 @@ TEST(Rewards, TrialIntoAnOccupiedHolderCreatesNoSecondLevel) {
 }
 
 TEST(Adverts, NotReadyShowsTheNoAdvertDialog) {
-    struct Case { void (gamePanel::*open)(); void (gamePanel::*watch)(); const char* under; float scale; };
+    struct Case {
+        void (gamePanel::*open)();
+        void (gamePanel::*watch)();
+        const char* under;
+        float scale;
+    };
     const Case cases[] = {{&gamePanel::PromptClick, &gamePanel::UnPromptClick, "UnPromptObj", 0.f},
                           {&gamePanel::PassLevelClick, &gamePanel::UnPassLevelAdv, "unPassLevelObj", 0.f},
                           {&gamePanel::AddCoinClick, &gamePanel::AddCoinAdv, "AddCoinObj", 1.f}};

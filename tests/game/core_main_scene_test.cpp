@@ -52,8 +52,8 @@ TEST(MainScene, WiredAsTheCodeExpects) {
     UIController& ui = g.ui();
     // As loaded: the registry shown, the five panels hidden, the splash up.
     EXPECT_TRUE(ui.object().activeInHierarchy());
-    for (auto* p : {&ui.menuPanel, &ui.GamePanel, &ui.producerPanel, &ui.choseLevelPanel, &ui.moreGamePanel,
-                    &ui.endingPanel})
+    for (auto* p :
+         {&ui.menuPanel, &ui.GamePanel, &ui.producerPanel, &ui.choseLevelPanel, &ui.moreGamePanel, &ui.endingPanel})
         EXPECT_FALSE(Game::shown(*p)) << p->object()->name << " shown at start";
     Component* splash = g.e().scene().firstComponent("startPanel");
     ASSERT_NE(splash, nullptr);
@@ -61,7 +61,11 @@ TEST(MainScene, WiredAsTheCodeExpects) {
     EXPECT_TRUE(ui.level.object() && ui.level.object()->childCount() == 0);
 
     gamePanel& gm = g.gm();
-    struct Within { const char* field; Object* obj; Object* dialog; };
+    struct Within {
+        const char* field;
+        Object* obj;
+        Object* dialog;
+    };
     const Within within[] = {
         {"btnPassLevel", gm.btnPassLevel.object(), ui.GamePanel.object()},
         {"btnPause", gm.btnPause.object(), ui.GamePanel.object()},
@@ -108,12 +112,12 @@ TEST(MainScene, WiredAsTheCodeExpects) {
     };
     for (const Within& w : within) {
         ASSERT_NE(w.obj, nullptr) << w.field;
-        EXPECT_TRUE(inside(w.obj, w.dialog)) << w.field << " (node " << w.obj->name << ") is not inside "
-                                             << (w.dialog ? w.dialog->name : "null");
+        EXPECT_TRUE(inside(w.obj, w.dialog))
+            << w.field << " (node " << w.obj->name << ") is not inside " << (w.dialog ? w.dialog->name : "null");
     }
-    for (Ref<Object>* d : {&gm.promptObj, &gm.UnPromptObj, &gm.PassLevelObj, &gm.unPassLevelObj, &gm.PauseObj,
-                           &gm.winObj, &gm.failObj, &gm.passWinObj, &gm.AddCoinObj, &gm.NoAdvObj,
-                           &g.sel().samplePlay, &g.sel().NoAdvObj})
+    for (Ref<Object>* d :
+         {&gm.promptObj, &gm.UnPromptObj, &gm.PassLevelObj, &gm.unPassLevelObj, &gm.PauseObj, &gm.winObj, &gm.failObj,
+          &gm.passWinObj, &gm.AddCoinObj, &gm.NoAdvObj, &g.sel().samplePlay, &g.sel().NoAdvObj})
         EXPECT_FALSE(d->object()->activeSelf()) << d->object()->name << " shown at start";
     EXPECT_FALSE(gm.imgHint.object()->activeSelf()) << "the picture hint shown at start";
     EXPECT_FALSE(gm.btnPromptOver.object()->activeSelf());
@@ -127,8 +131,12 @@ TEST(MainScene, WiredAsTheCodeExpects) {
     }
 
     // The three menu components: their object must be shown while their panel is.
-    struct Host { const char* cls; Object* panel; };
-    const Host hosts[] = {{"menuPanel", ui.menuPanel.object()}, {"producerPanel", ui.producerPanel.object()},
+    struct Host {
+        const char* cls;
+        Object* panel;
+    };
+    const Host hosts[] = {{"menuPanel", ui.menuPanel.object()},
+                          {"producerPanel", ui.producerPanel.object()},
                           {"moreGamePanel", ui.moreGamePanel.object()}};
     for (const Host& h : hosts) {
         Component* c = g.e().scene().firstComponent(h.cls);
@@ -240,8 +248,7 @@ TEST(MainScene, AStillScreenIsNotDrawnAgainAndTheGameKeepsItsSchedule) {
     const AloneRun every = playAlone(false);
     const AloneRun changed = playAlone(true);
     ASSERT_EQ(every.states.size(), changed.states.size());
-    for (size_t i = 0; i < every.states.size(); ++i)
-        ASSERT_EQ(every.states[i], changed.states[i]) << "frame " << i;
+    for (size_t i = 0; i < every.states.size(); ++i) ASSERT_EQ(every.states[i], changed.states[i]) << "frame " << i;
     EXPECT_EQ(every.framesDrawn, static_cast<int>(every.states.size()));
     EXPECT_LT(changed.framesDrawn, every.framesDrawn / 2) << "a still screen is drawn again";
     // The splash's timer ran its course while its picture stood still.

@@ -17,7 +17,8 @@ void swipe(Game& g, float fromX, float toX) {
 
 TEST(StartPanel, MenuOnTheFrameTheSplashReachesThreeSeconds) {
     Game g;
-    Object* splash = g.e().scene().firstComponent("startPanel") ? &g.e().scene().firstComponent("startPanel")->object() : nullptr;
+    Object* splash =
+        g.e().scene().firstComponent("startPanel") ? &g.e().scene().firstComponent("startPanel")->object() : nullptr;
     ASSERT_NE(splash, nullptr);
     ObjectHandle h = splash->handle();
     for (int i = 0; i < 47; ++i) g.e().runFrame(0.0625f);  // exact in binary: 48 frames are 3.0 s
@@ -84,13 +85,18 @@ TEST(LevelSelection, LabelsAndPicturesOfAFirstRun) {
     ASSERT_EQ(g.sel().btnLevel.size(), static_cast<size_t>(levelCount()));
     for (int i = 0; i < levelCount(); ++i) {
         EXPECT_EQ(g.sel().txtLevelName[static_cast<size_t>(i)]->text, "关卡" + std::to_string(i + 1));
-        EXPECT_EQ(g.levelPicture(i), std::string(i == 0 ? "levelPic/open/" : "levelPic/close/") + std::to_string(i + 1));
+        EXPECT_EQ(g.levelPicture(i),
+                  std::string(i == 0 ? "levelPic/open/" : "levelPic/close/") + std::to_string(i + 1));
         EXPECT_EQ(g.sel().b[static_cast<size_t>(i)], i);
     }
 }
 
 TEST(LevelSelection, SwipesAndArrowsStayWithinSevenPages) {
-    struct Step { const char* what; float dx; int indexAfter; };
+    struct Step {
+        const char* what;
+        float dx;
+        int indexAfter;
+    };
     const Step steps[] = {
         {"swipe right on page 0", 300, 0}, {"swipe left 199", -199, 0}, {"swipe left 200", -200, 1},
         {"swipe right 199", 199, 1},       {"swipe right 200", 200, 0}, {"left arrow on page 0", 0, 0},
@@ -120,7 +126,11 @@ TEST(LevelSelection, SwipesAndArrowsStayWithinSevenPages) {
 }
 
 TEST(LevelSelection, PageSpacingFollowsTheScreenWidth) {
-    struct Case { int width; float pageStep; float arrowMove; };
+    struct Case {
+        int width;
+        float pageStep;
+        float arrowMove;
+    };
     const Case cases[] = {{960, 750.f, 750.f}, {1280, 1000.f, 750.f}, {720, 562.5f, 0.f}, {1920, 1500.f, 1500.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);

@@ -1,10 +1,11 @@
 // Level 11 on the real template: the three outcomes of the walk, a bridge
 // laid while he walks or while the closing delay runs, and the droppings
 // that a tapped bird leaves.
+#include "levels/level11.h"
+
 #include <algorithm>
 
 #include "core_fixture.h"
-#include "levels/level11.h"
 
 using namespace tk;
 using namespace tk::testing;

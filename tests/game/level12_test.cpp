@@ -1,8 +1,9 @@
 // Level 12 on its own template: the gust of three pictures, the fan let go
 // or slid off, the exact limits of the escape, and the gust and the
 // balloon that stand still under a dialog that stopped time.
-#include "core_fixture.h"
 #include "levels/level12.h"
+
+#include "core_fixture.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -58,7 +59,11 @@ TEST(Level12, AGustIsThreePicturesThenOneFrameOfNoChange) {
 }
 
 TEST(Level12, LettingGoOrSlidingOffCalmsTheWindInThatFrame) {
-    struct Case { const char* name; PointerInput::Kind kind; Vec3 offset; };
+    struct Case {
+        const char* name;
+        PointerInput::Kind kind;
+        Vec3 offset;
+    };
     const Case cases[] = {
         {"release on the fan", PointerInput::Kind::Up, {0, 0, 0}},
         {"slide off the fan", PointerInput::Kind::Move, {0, -200, 0}},
@@ -83,10 +88,16 @@ TEST(Level12, LettingGoOrSlidingOffCalmsTheWindInThatFrame) {
 
 TEST(Level12, TheEscapeLimitsAreInclusive) {
     // Wind on keeps y exactly where it is put, wind off keeps x.
-    struct Case { float x, y; bool wind; bool lost; };
+    struct Case {
+        float x, y;
+        bool wind;
+        bool lost;
+    };
     const Case cases[] = {
-        {60, 150, true, true},   {60, 149.99f, true, false},
-        {-525, 0, false, true}, {-524.99f, 0, false, false},
+        {60, 150, true, true},
+        {60, 149.99f, true, false},
+        {-525, 0, false, true},
+        {-524.99f, 0, false, false},
     };
     for (const Case& c : cases) {
         Level12Play p;

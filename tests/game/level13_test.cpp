@@ -1,8 +1,9 @@
 // Level 13 on the real template: the mass the traveller is given while
 // steered and once let go is the one the physics moves him with, and a
 // finger held under a dialog that stopped time steers nowhere.
-#include "core_fixture.h"
 #include "levels/level13.h"
+
+#include "core_fixture.h"
 
 using namespace tk;
 using namespace tk::testing;

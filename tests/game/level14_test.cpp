@@ -1,8 +1,9 @@
 // Level 14 on its own template: which word swaps at which place, and the
 // kick that follows the words while the result is judged by the words alone
 // when the two seconds are up.
-#include "core_fixture.h"
 #include "levels/level14.h"
+
+#include "core_fixture.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -33,12 +34,15 @@ struct Level14Play {
 };
 
 TEST(Level14, OnlyTheOtherWordSwapsAtAPlaceAndOnlyWhenLetGo) {
-    struct Case { const char* word; const char* place; bool held; bool swaps; };
+    struct Case {
+        const char* word;
+        const char* place;
+        bool held;
+        bool swaps;
+    };
     const Case cases[] = {
-        {"WordRight", "PlaceLeft", false, true},
-        {"WordLeft", "PlaceRight", false, true},
-        {"WordLeft", "PlaceLeft", false, false},
-        {"WordRight", "PlaceRight", false, false},
+        {"WordRight", "PlaceLeft", false, true}, {"WordLeft", "PlaceRight", false, true},
+        {"WordLeft", "PlaceLeft", false, false}, {"WordRight", "PlaceRight", false, false},
         {"WordRight", "PlaceLeft", true, false},
     };
     for (const Case& c : cases) {
@@ -55,7 +59,11 @@ TEST(Level14, OnlyTheOtherWordSwapsAtAPlaceAndOnlyWhenLetGo) {
 }
 
 TEST(Level14, TheKickFollowsTheWordsAndTheWordsAtTheEndDecide) {
-    struct Case { const char* name; bool swapFirst, swapLate; bool ballGoesRight, won; };
+    struct Case {
+        const char* name;
+        bool swapFirst, swapLate;
+        bool ballGoesRight, won;
+    };
     const Case cases[] = {
         {"kicked as written", false, false, false, false},
         {"swapped, then kicked", true, false, true, true},

@@ -1,8 +1,9 @@
 // Level 15: the first tap decides, and the little drum's hop cycle.
+#include "levels/level15.h"
+
 #include <cmath>
 
 #include "core_fixture.h"
-#include "levels/level15.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -38,7 +39,11 @@ void expectNear(const Vec3& got, const Vec3& want, float tol = 0.05f) {
 }
 
 TEST(Level15, TheFirstTapDecides) {
-    struct Case { const char* first; const char* second; bool win; };
+    struct Case {
+        const char* first;
+        const char* second;
+        bool win;
+    };
     const Case cases[] = {{"true", "drum", true}, {"drum", "true", false}, {"drum", "drum", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " then " + c.second);

@@ -1,11 +1,12 @@
 // Level 16 on the real template: the musician's note and the horn, the
 // length of the hold that wins, and the clock's windows.
+#include "levels/level16.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "core_fixture.h"
-#include "levels/level16.h"
 #include "platform/synth.h"
 
 using namespace tk;
@@ -72,16 +73,16 @@ TEST(Level16, TheNoteIsHighAndAsLongAsAWinningHoldTheHornIsLow) {
 }
 
 TEST(Level16, OnlyAHoldLongerThanOneAndShorterThanOnePointThreeSecondsWins) {
-    struct Case { const char* what; float dt; int frames; bool win; };
+    struct Case {
+        const char* what;
+        float dt;
+        int frames;
+        bool win;
+    };
     const Case cases[] = {
-        {"a tap", 1 / 60.f, 1, false},
-        {"exactly 1.0 s", 1 / 64.f, 64, false},
-        {"1.016 s", 1 / 64.f, 65, true},
-        {"1.1 s", 1 / 60.f, 66, true},
-        {"1.297 s", 1 / 64.f, 83, true},
-        {"1.3 s", 0.1f, 13, false},
-        {"1.31 s", 1 / 64.f, 84, false},
-        {"2 s", 1 / 60.f, 120, false},
+        {"a tap", 1 / 60.f, 1, false},   {"exactly 1.0 s", 1 / 64.f, 64, false}, {"1.016 s", 1 / 64.f, 65, true},
+        {"1.1 s", 1 / 60.f, 66, true},   {"1.297 s", 1 / 64.f, 83, true},        {"1.3 s", 0.1f, 13, false},
+        {"1.31 s", 1 / 64.f, 84, false}, {"2 s", 1 / 60.f, 120, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

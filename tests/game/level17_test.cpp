@@ -1,7 +1,8 @@
 // Level 17 on the real template: the gust that lifts the pictures for good,
 // and the purse that the resting train keeps out of reach.
-#include "core_fixture.h"
 #include "levels/level17.h"
+
+#include "core_fixture.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -38,7 +39,10 @@ struct Level17Game {
 };
 
 TEST(Level17, OnlyASidewaysReadingBeyondOneHalfLiftsThePictures) {
-    struct Case { float x; bool lifts; };
+    struct Case {
+        float x;
+        bool lifts;
+    };
     const Case cases[] = {{0.5f, false}, {-0.5f, false}, {0.3f, false}, {0.51f, true}, {-0.51f, true}, {2.5f, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);

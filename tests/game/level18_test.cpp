@@ -1,11 +1,12 @@
 // Level 18 on the real template: which swipes push a crate, the masses they
 // leave, the second finger, the gate, and that the physics slides the
 // crates the same way on every run.
+#include "levels/level18.h"
+
 #include <cmath>
 #include <string>
 
 #include "core_fixture.h"
-#include "levels/level18.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -53,7 +54,13 @@ const char* const kBlocks[] = {"Cart", "CrateA", "CrateB", "CrateC", "CrateD"};
 
 TEST(Level18, OnlyASwipeAlongTheBlocksAxisPushesIt) {
     // CrateA slides up and down, CrateD left and right; both have room to go.
-    struct Case { const char* what; const char* block; float dx, dy; bool pushed; bool logs; };
+    struct Case {
+        const char* what;
+        const char* block;
+        float dx, dy;
+        bool pushed;
+        bool logs;
+    };
     const Case cases[] = {
         {"upright crate swiped down", "CrateA", 0, -90, true, true},
         {"lying crate swiped left", "CrateD", -90, 0, true, false},
@@ -132,8 +139,11 @@ TEST(Level18, TheHintsSwipesSolveItTheSameWayEveryTime) {
         ASSERT_NE(t.lv, nullptr);
         // About a hundred pixels a second: a crate crosses the storehouse in
         // two or three seconds, the cart is out of the gate in four.
-        const struct { const char* block; float dx, dy; int frames; } swipes[] = {
-            {"CrateD", -90, 0, 150}, {"CrateA", 0, -90, 150}, {"CrateC", 0, -90, 150}, {"Cart", 90, 0, 250}};
+        const struct {
+            const char* block;
+            float dx, dy;
+            int frames;
+        } swipes[] = {{"CrateD", -90, 0, 150}, {"CrateA", 0, -90, 150}, {"CrateC", 0, -90, 150}, {"Cart", 90, 0, 250}};
         for (auto& s : swipes) {
             t.swipe(s.block, s.dx, s.dy);
             t.frames(s.frames);

@@ -1,8 +1,9 @@
 // Level 19 on its real template: the one timer that first counts the wait
 // for the physician and then the time since the door was locked, and the
 // robber and the dog who run a pixel a 60th of a second, but not paused.
-#include "core_fixture.h"
 #include "levels/level19.h"
+
+#include "core_fixture.h"
 
 namespace tk::testing {
 namespace {

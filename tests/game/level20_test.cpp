@@ -1,9 +1,10 @@
 // Level 20 on its real template: five answer boxes filled by dropping number
 // tiles, in any order, are marked within a frame of the fifth drop.
-#include "core_fixture.h"
 #include "levels/level20.h"
 
 #include <array>
+
+#include "core_fixture.h"
 
 namespace tk::testing {
 namespace {

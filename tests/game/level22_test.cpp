@@ -1,10 +1,11 @@
 // Level 22 on the real template: the gesture from the physician's hand to
 // the wrist, fed as a mouse (finger 0) and as a touch screen's first finger
 // (finger 1), which is how the desktop and the phone drivers number them.
+#include "levels/level22.h"
+
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "levels/level22.h"
 
 namespace tk::testing {
 namespace {
@@ -41,9 +42,15 @@ protected:
 // A finger lifted from the screen sends its last move and its lift in one
 // frame as often as not; the release must still see the hover it ends.
 TEST_F(Level22, PulseTakenWithTheMouseAndOnATouchScreen) {
-    struct Case { const char* what; int finger; bool liftWithLastMove; };
-    const Case cases[] = {{"mouse", 0, false}, {"mouse, lift with the move", 0, true},
-                          {"touch", 1, false}, {"touch, lift with the move", 1, true}};
+    struct Case {
+        const char* what;
+        int finger;
+        bool liftWithLastMove;
+    };
+    const Case cases[] = {{"mouse", 0, false},
+                          {"mouse, lift with the move", 0, true},
+                          {"touch", 1, false},
+                          {"touch, lift with the move", 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(catShown());

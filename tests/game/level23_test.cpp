@@ -1,9 +1,10 @@
 // Level 23 on the real template: hopping between the platforms, and the
 // lightning that goes out on the ground or on the player.
+#include "levels/level23.h"
+
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "levels/level23.h"
 
 namespace tk::testing {
 namespace {
@@ -32,7 +33,10 @@ protected:
 };
 
 TEST_F(Level23, AAndCAreReachedOnlyFromB) {
-    struct Case { const char* buttons; int platform; };
+    struct Case {
+        const char* buttons;
+        int platform;
+    };
     const Case cases[] = {{"", 1}, {"A", 0}, {"C", 2}, {"AC", 0}, {"CA", 2}, {"ABC", 2}, {"CBA", 0}, {"AB", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buttons);

@@ -1,11 +1,12 @@
 // Level 24 on the real template: the walk to the door after the medicine
 // has been poured away.
+#include "levels/level24.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core_fixture.h"
-#include "levels/level24.h"
 
 namespace tk::testing {
 namespace {

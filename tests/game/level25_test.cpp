@@ -1,11 +1,12 @@
 // Level 25 on the real template: where each walk counts as arrived. Wei
 // switches waypoints at one pixel from a door, the physician only inside it.
+#include "levels/level25.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "core_fixture.h"
-#include "levels/level25.h"
 
 namespace tk::testing {
 namespace {
@@ -50,7 +51,10 @@ TEST_F(Level25, PhysicianStepsOnAtOnePixelAndTurnsInsideDoorZero) {
 // The physician walks out of Wei's zone and out of the guard's: one 421 for
 // each, paid or not; only the unpaid walk out of the guard's sight loses.
 TEST(Level25Walk, EachZoneThePhysicianLeavesLogs421) {
-    struct Case { const char* what; bool paid; };
+    struct Case {
+        const char* what;
+        bool paid;
+    };
     const Case cases[] = {{"paid", true}, {"unpaid", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,11 +1,12 @@
 // Level 28 on the real template: the firework's five pictures after the
 // fuse is lit, and the win that follows them.
+#include "levels/level28.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core_fixture.h"
-#include "levels/level28.h"
 
 namespace tk::testing {
 namespace {

@@ -64,25 +64,29 @@ struct LevelCase {
 
 const LevelCase kCases[] = {
     // The walker is on his way after a second, the peel steered from two on.
-    {3, kPause, [](Game& g) {
+    {3, kPause,
+     [](Game& g) {
          g.frame(130);
          g.e().input().setAccelerometer({0.5f, 0, 0});
          g.frame();
      }},
     {10, kHint, [](Game& g) { g.frame(40); }},
-    {11, kSkip, [](Game& g) {
+    {11, kSkip,
+     [](Game& g) {
          static_cast<level11*>(g.e().scene().firstComponent(level11::kName))->btnWalk->click();
          g.frame(10);
      }},
     {12, kPause, [](Game& g) { g.frame(10); }},
     // Held up and to the right of the press point.
-    {13, kCoin, [](Game& g) {
+    {13, kCoin,
+     [](Game& g) {
          finger(g, PointerInput::Kind::Down, {600, 100});
          g.frame();
          finger(g, PointerInput::Kind::Move, {700, 200});
          g.frame(5);
      }},
-    {19, kHint, [](Game& g) {
+    {19, kHint,
+     [](Game& g) {
          g.frame(90);
          drop(g, "Key", "Lock");
      }},

@@ -61,7 +61,8 @@ std::vector<std::string> pressables(Game& g) {
 
 void openCurtain(Game& g) {
     const Vec3 at = g.holder()->findDescendant("Curtain")->position();
-    for (auto [kind, dx] : {std::pair{PointerInput::Kind::Down, 0.0f}, {PointerInput::Kind::Move, 300.0f},
+    for (auto [kind, dx] : {std::pair{PointerInput::Kind::Down, 0.0f},
+                            {PointerInput::Kind::Move, 300.0f},
                             {PointerInput::Kind::Up, 300.0f}}) {
         g.e().input().pointer({kind, 0, {at.x + dx, at.y}});
         g.e().runFrame(0.02f);

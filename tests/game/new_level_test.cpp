@@ -32,9 +32,10 @@ const char* const kWin = "第二十九关过了";
 const char* const kFail = "第二十九关没过";
 
 std::string catalogueWithLevel29() {
-    auto doc = nlohmann::json::parse(StdFileReader().readFile(kContent + "/levels.json", ContentKind::catalogue).bytes.value_or("{}"));
-    doc["levels"].push_back({{"level", 29}, {"template", "Level/Level29"}, {"win", kWin}, {"hint", "按下"},
-                             {"fail", kFail}});
+    auto doc = nlohmann::json::parse(
+        StdFileReader().readFile(kContent + "/levels.json", ContentKind::catalogue).bytes.value_or("{}"));
+    doc["levels"].push_back(
+        {{"level", 29}, {"template", "Level/Level29"}, {"win", kWin}, {"hint", "按下"}, {"fail", kFail}});
     return doc.dump();
 }
 

@@ -10,7 +10,9 @@ namespace tk {
 
 struct LogCapture {
     std::vector<std::string> lines;
-    LogCapture() { setLogSink([this](const std::string& l) { lines.push_back(l); }); }
+    LogCapture() {
+        setLogSink([this](const std::string& l) { lines.push_back(l); });
+    }
     ~LogCapture() { setLogSink(nullptr); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

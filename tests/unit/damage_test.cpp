@@ -1,12 +1,12 @@
 // Where a frame must be drawn again: rectangles that never overlap, so
 // that everything changed lies wholly inside one of them.
+#include "platform/damage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include "platform/damage.h"
 
 namespace {
 
@@ -38,8 +38,15 @@ TEST(Damage, RectanglesThatMeetBecomeOneAndTheRestStayApart) {
         {"cut to the screen", {{-50, -50, 10, 10}, {950, 530, 2000, 2000}}, {{0, 0, 10, 10}, {950, 530, 960, 540}}},
         {"off the screen or empty", {{-50, -50, -10, -10}, {5, 5, 5, 50}, {1000, 0, 1100, 10}}, {}},
         {"past eight, one round all",
-         {{0, 0, 5, 5}, {10, 0, 15, 5}, {20, 0, 25, 5}, {30, 0, 35, 5}, {40, 0, 45, 5},
-          {50, 0, 55, 5}, {60, 0, 65, 5}, {70, 0, 75, 5}, {80, 100, 85, 105}},
+         {{0, 0, 5, 5},
+          {10, 0, 15, 5},
+          {20, 0, 25, 5},
+          {30, 0, 35, 5},
+          {40, 0, 45, 5},
+          {50, 0, 55, 5},
+          {60, 0, 65, 5},
+          {70, 0, 75, 5},
+          {80, 100, 85, 105}},
          {{0, 0, 85, 105}}},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "unit/engine_fixture.h"
 #include "support/temp_folder.h"
+#include "unit/engine_fixture.h"
 
 namespace tk {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "unit/engine_fixture.h"
 #include "support/temp_folder.h"
+#include "unit/engine_fixture.h"
 
 namespace tk {
 namespace {
@@ -148,9 +148,18 @@ TEST_F(DrawTest, OnlyAChangeOnTheScreenDrawsAgain) {
         const char* what;
         std::function<void()> change;
     } changes[] = {
-        {"moved", [&] { a.setLocalPosition(a.localPosition() + Vec3{1, 0, 0}); }},
-        {"turned", [&] { a.setLocalEuler({a.localEuler().x, a.localEuler().y, 10}); }},
-        {"scaled", [&] { a.setLocalScale({a.localScale().x, 2, a.localScale().z}); }},
+        {"moved",
+         [&] {
+             a.setLocalPosition(a.localPosition() + Vec3{1, 0, 0});
+         }},
+        {"turned",
+         [&] {
+             a.setLocalEuler({a.localEuler().x, a.localEuler().y, 10});
+         }},
+        {"scaled",
+         [&] {
+             a.setLocalScale({a.localScale().x, 2, a.localScale().z});
+         }},
         {"tinted", [&] { a.image()->color.a = 128; }},
         {"another picture", [&] { a.image()->picture.path = "B"; }},
         {"strip offset", [&] { a.image()->uvOffset.x = 0.5f; }},

@@ -195,7 +195,6 @@ inline const ComponentTable& table() {
 
 // ---- fixtures ---------------------------------------------------------------
 
-
 inline EngineDrivers testDrivers(const std::string& storeFile = "") {
     EngineDrivers d;
     d.reader = std::make_shared<StdFileReader>();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "unit/engine_fixture.h"
 #include "support/temp_folder.h"
+#include "unit/engine_fixture.h"
 
 namespace tk {
 namespace {
@@ -55,8 +55,9 @@ TEST_F(ContactTest, TeleportedTriggersBeginAndEndOnceForEveryComponent) {
     EXPECT_EQ(entries("begin").size(), 4u) << "once";
     mover->setPosition({100, 300, 0});
     step();
-    EXPECT_EQ(contacts(), "M1:begin Zone M2:begin Zone Z1:begin Mover Z2:begin Mover | "
-                          "M1:end Zone M2:end Zone Z1:end Mover Z2:end Mover");
+    EXPECT_EQ(contacts(),
+              "M1:begin Zone M2:begin Zone Z1:begin Mover Z2:begin Mover | "
+              "M1:end Zone M2:end Zone Z1:end Mover Z2:end Mover");
     step(3);
     EXPECT_EQ(entries("end").size(), 4u);
 }
@@ -99,7 +100,8 @@ TEST_F(ContactTest, BothSidesDestroyingThemselvesInOneReportIsSafe) {
         o->getComponent<Contact>()->onBegin = [this](Contact& self, Object&) { scene().destroy(&self.object()); };
     mover->setPosition({400, 300, 0});
     step(2);
-    EXPECT_NE(moverRef.object() == nullptr, zoneRef.object() == nullptr) << "the first side goes; the other hears nothing";
+    EXPECT_NE(moverRef.object() == nullptr, zoneRef.object() == nullptr)
+        << "the first side goes; the other hears nothing";
     EXPECT_EQ(entries("begin").size(), 2u) << "the first side's two components";
 }
 
@@ -161,8 +163,7 @@ TEST_P(ContactsOnHide, EndWhenTheObjectIsHiddenAndBeginAgainWhenShown) {
     EXPECT_EQ(countOf("M1:begin Zone"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contacts, ContactsOnHide,
-                         ::testing::Values(HideCase{"Self", false}, HideCase{"Parent", true}),
+INSTANTIATE_TEST_SUITE_P(Contacts, ContactsOnHide, ::testing::Values(HideCase{"Self", false}, HideCase{"Parent", true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(ContactTest, ADestroyedPartnersReportsNeverReachTheObjectInItsSlot) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "unit/engine_fixture.h"
 #include "support/temp_folder.h"
+#include "unit/engine_fixture.h"
 
 namespace tk {
 namespace {
@@ -52,7 +52,9 @@ class PointerSequence : public PointerTest, public ::testing::WithParamInterface
 TEST_P(PointerSequence, FollowsTouchSemantics) {
     for (const PointerStep& s : GetParam().steps) {
         gJournal.clear();
-        auto kind = s.kind == 'd' ? PointerInput::Kind::Down : s.kind == 'm' ? PointerInput::Kind::Move : PointerInput::Kind::Up;
+        auto kind = s.kind == 'd'   ? PointerInput::Kind::Down
+                    : s.kind == 'm' ? PointerInput::Kind::Move
+                                    : PointerInput::Kind::Up;
         pointer(kind, 0, s.x, s.y);
         frames();
         EXPECT_EQ(joined(gJournal), s.want) << s.kind << " at " << s.x << "," << s.y;
@@ -105,31 +107,38 @@ TEST_P(TopmostWins, ThePressGoesToTheTopmostGraphicThatTakesPresses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pointer, TopmostWins,
-    ::testing::Values(
-        HitCase{"LaterSibling", [](Object&) {}, "Over:down0"},
-        HitCase{"NoPresses", [](Object& o) { o.image()->takesPresses = false; }, "Under:down0"},
-        HitCase{"NotDrawn", [](Object& o) { o.image()->drawn = false; }, "Under:down0"},
-        HitCase{"Hidden", [](Object& o) { o.setActive(false); }, "Under:down0"},
-        HitCase{"TextOnly",
-                [](Object& o) {
-                    o.addText().text = "label";
-                    o.image()->takesPresses = false;
-                },
-                "Under:down0"},
-        HitCase{"MovedAway", [](Object& o) { o.setLocalPosition({400, 400, 0}); }, "Under:down0"},
-        HitCase{"Rotated45StillCoversTheCentre", [](Object& o) { o.setLocalEuler({0, 0, 45}); }, "Over:down0"},
-        HitCase{"ScaledDownMissesThePoint",
-                [](Object& o) {
-                    o.setLocalScale({0.1f, 0.1f, 1});
-                },
-                "Under:down0"},
-        HitCase{"ChildOfTheUnderOneIsDrawnAboveIt",
-                [](Object& o) {
-                    // As Under's child it is drawn, and hit, above Under.
-                    o.setParent(o.scene().roots().front());
-                    o.setLocalPosition({10, 0, 0});
-                },
-                "Over:down0"}),
+    ::testing::Values(HitCase{"LaterSibling", [](Object&) {}, "Over:down0"},
+                      HitCase{"NoPresses", [](Object& o) { o.image()->takesPresses = false; }, "Under:down0"},
+                      HitCase{"NotDrawn", [](Object& o) { o.image()->drawn = false; }, "Under:down0"},
+                      HitCase{"Hidden", [](Object& o) { o.setActive(false); }, "Under:down0"},
+                      HitCase{"TextOnly",
+                              [](Object& o) {
+                                  o.addText().text = "label";
+                                  o.image()->takesPresses = false;
+                              },
+                              "Under:down0"},
+                      HitCase{"MovedAway",
+                              [](Object& o) {
+                                  o.setLocalPosition({400, 400, 0});
+                              },
+                              "Under:down0"},
+                      HitCase{"Rotated45StillCoversTheCentre",
+                              [](Object& o) {
+                                  o.setLocalEuler({0, 0, 45});
+                              },
+                              "Over:down0"},
+                      HitCase{"ScaledDownMissesThePoint",
+                              [](Object& o) {
+                                  o.setLocalScale({0.1f, 0.1f, 1});
+                              },
+                              "Under:down0"},
+                      HitCase{"ChildOfTheUnderOneIsDrawnAboveIt",
+                              [](Object& o) {
+                                  // As Under's child it is drawn, and hit, above Under.
+                                  o.setParent(o.scene().roots().front());
+                                  o.setLocalPosition({10, 0, 0});
+                              },
+                              "Over:down0"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(EngineTest, TheEventGoesToTheNearestObjectUpwardsThatHandlesIt) {
@@ -138,7 +147,7 @@ TEST_F(EngineTest, TheEventGoesToTheNearestObjectUpwardsThatHandlesIt) {
     Object& middle = graphic("Middle", {0, 0, 0}, {200, 200}, &outer);
     middle.addComponent<Hover>();  // enter and exit, but no press
     Object& inner = graphic("Inner", {0, 0, 0}, {100, 100}, &middle);
-    inner.addComponent<Life>();    // no pointer hooks at all
+    inner.addComponent<Life>();  // no pointer hooks at all
 
     down(480, 270);
     frames();
@@ -206,8 +215,10 @@ TEST_P(ButtonClick, IsAPressAndAReleaseOnTheSameButton) {
     Object& other = graphic("Other", {500, 200, 0}, {100, 60});
     other.addButton().addListener([&] { ++otherClicks; });
     for (auto& [k, p] : GetParam().moves) {
-        pointer(k == 'd' ? PointerInput::Kind::Down : k == 'm' ? PointerInput::Kind::Move : PointerInput::Kind::Up, 0,
-                p.x, p.y);
+        pointer(k == 'd'   ? PointerInput::Kind::Down
+                : k == 'm' ? PointerInput::Kind::Move
+                           : PointerInput::Kind::Up,
+                0, p.x, p.y);
         frames();
         if (k == 'd') {
             EXPECT_EQ(btn.button()->pressed, p.x == 200) << "held down while pressed";
@@ -221,13 +232,12 @@ TEST_P(ButtonClick, IsAPressAndAReleaseOnTheSameButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pointer, ButtonClick,
-    ::testing::Values(ClickCase{"PressAndRelease", {{'d', {200, 200}}, {'u', {200, 200}}}, 1},
-                      ClickCase{"ReleasedOffIt", {{'d', {200, 200}}, {'m', {400, 400}}, {'u', {400, 400}}}, 0},
-                      ClickCase{"SlidOffAndBack",
-                                {{'d', {200, 200}}, {'m', {400, 400}}, {'m', {210, 205}}, {'u', {210, 205}}},
-                                1},
-                      ClickCase{"PressedElsewhere", {{'d', {400, 400}}, {'m', {200, 200}}, {'u', {200, 200}}}, 0},
-                      ClickCase{"PressedOnAnother", {{'d', {500, 200}}, {'m', {200, 200}}, {'u', {200, 200}}}, 0}),
+    ::testing::Values(
+        ClickCase{"PressAndRelease", {{'d', {200, 200}}, {'u', {200, 200}}}, 1},
+        ClickCase{"ReleasedOffIt", {{'d', {200, 200}}, {'m', {400, 400}}, {'u', {400, 400}}}, 0},
+        ClickCase{"SlidOffAndBack", {{'d', {200, 200}}, {'m', {400, 400}}, {'m', {210, 205}}, {'u', {210, 205}}}, 1},
+        ClickCase{"PressedElsewhere", {{'d', {400, 400}}, {'m', {200, 200}}, {'u', {200, 200}}}, 0},
+        ClickCase{"PressedOnAnother", {{'d', {500, 200}}, {'m', {200, 200}}, {'u', {200, 200}}}, 0}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // A button's sound is its click sound only when the template says so;
@@ -298,7 +308,7 @@ TEST_F(PointerTest, EachFingerIsItsOwnPointerAndTheFirstIsPrimary) {
         bool down, held, up;
         float x;
     };
-    const Want want[] = {{true, true, false, 100}, {false, true, false, 100}, {false, true, false, 110},
+    const Want want[] = {{true, true, false, 100},  {false, true, false, 100}, {false, true, false, 110},
                          {false, true, false, 110}, {false, true, false, 110}, {false, false, true, 110},
                          {false, false, false, 110}};
     for (size_t i = 0; i < 7; ++i) {
@@ -364,8 +374,8 @@ TEST(InputQueue, AMoveRightAfterAMoveOfTheSameFingerTakesItsPlace) {
     in.pointer({K::Up, 0, {7, 7}});
     in.pointerMoved({K::Move, 1, {8, 8}});  // after an up: kept
     const std::vector<tk::PointerInput> got = in.beginFrame();
-    const std::vector<std::pair<K, float>> want = {{K::Down, 1}, {K::Move, 3}, {K::Move, 5}, {K::Move, 6},
-                                                   {K::Up, 7},   {K::Move, 8}};
+    const std::vector<std::pair<K, float>> want = {{K::Down, 1}, {K::Move, 3}, {K::Move, 5},
+                                                   {K::Move, 6}, {K::Up, 7},   {K::Move, 8}};
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(got[i].kind, want[i].first) << i;

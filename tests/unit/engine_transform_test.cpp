@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "unit/engine_fixture.h"
 #include "support/temp_folder.h"
+#include "unit/engine_fixture.h"
 
 namespace tk {
 namespace {
@@ -106,15 +106,35 @@ TEST_F(EngineTest, WorldTransformFollowsEveryChangeAboveIt) {
     };
     const Case cases[] = {
         {"nothing", [](Object&, Object&, Object&, Object&) {}, {110, 10, 0}},
-        {"parent moved", [](Object&, Object& p, Object&, Object&) { p.setLocalPosition({0, 20, 0}); }, {110, 20, 0}},
-        {"grandparent moved", [](Object& g, Object&, Object&, Object&) { g.setLocalPosition({200, 0, 0}); },
+        {"parent moved",
+         [](Object&, Object& p, Object&, Object&) {
+             p.setLocalPosition({0, 20, 0});
+         },
+         {110, 20, 0}},
+        {"grandparent moved",
+         [](Object& g, Object&, Object&, Object&) {
+             g.setLocalPosition({200, 0, 0});
+         },
          {210, 10, 0}},
-        {"parent turned", [](Object&, Object& p, Object&, Object&) { p.setLocalEuler({0, 0, 90}); }, {100, 20, 0}},
-        {"grandparent scaled", [](Object& g, Object&, Object&, Object&) { g.setLocalScale({2, 3, 1}); },
+        {"parent turned",
+         [](Object&, Object& p, Object&, Object&) {
+             p.setLocalEuler({0, 0, 90});
+         },
+         {100, 20, 0}},
+        {"grandparent scaled",
+         [](Object& g, Object&, Object&, Object&) {
+             g.setLocalScale({2, 3, 1});
+         },
          {120, 30, 0}},
-        {"parent placed in the world", [](Object&, Object& p, Object&, Object&) { p.setPosition({50, 50, 0}); },
+        {"parent placed in the world",
+         [](Object&, Object& p, Object&, Object&) {
+             p.setPosition({50, 50, 0});
+         },
          {60, 50, 0}},
-        {"parent turned in the world", [](Object&, Object& p, Object&, Object&) { p.setEulerAngles({0, 0, 180}); },
+        {"parent turned in the world",
+         [](Object&, Object& p, Object&, Object&) {
+             p.setEulerAngles({0, 0, 180});
+         },
          {90, 10, 0}},
         {"child to the top", [](Object&, Object&, Object& c, Object&) { c.setParent(nullptr); }, {10, 0, 0}},
         {"child under another", [](Object&, Object&, Object& c, Object& o) { c.setParent(&o); }, {290, 300, 0}},
@@ -150,8 +170,8 @@ TEST_F(EngineTest, EulerAnglesInDegreesRoundTrip) {
         Vec3 set, want;
     };
     const Case cases[] = {
-        {{0, 0, 30}, {0, 0, 30}},     {{0, 0, -90}, {0, 0, 270}}, {{0, 0, 450}, {0, 0, 90}},
-        {{10, 20, 30}, {10, 20, 30}}, {{-30, 0, 0}, {330, 0, 0}}, {{0, 135, 0}, {0, 135, 0}},
+        {{0, 0, 30}, {0, 0, 30}},     {{0, 0, -90}, {0, 0, 270}},   {{0, 0, 450}, {0, 0, 90}},
+        {{10, 20, 30}, {10, 20, 30}}, {{-30, 0, 0}, {330, 0, 0}},   {{0, 135, 0}, {0, 135, 0}},
         {{45, 60, 75}, {45, 60, 75}}, {{0, 180, 30}, {0, 180, 30}},
     };
     Object& parent = make("Parent");
@@ -198,15 +218,15 @@ TEST_P(Translate, AlongTheObjectsOwnAxes) {
     expectNear(o.position() - start, c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transforms, Translate,
-    ::testing::Values(TranslateCase{"Plain", {}, {}, {-10, 0, 0}, {-10, 0, 0}},
-                      TranslateCase{"TurnedQuarter", {}, {0, 0, 90}, {-10, 0, 0}, {0, -10, 0}},
-                      TranslateCase{"TurnedHalf", {}, {0, 0, 180}, {-10, 5, 0}, {10, -5, 0}},
-                      TranslateCase{"FlippedAboutY", {}, {0, 180, 0}, {-10, 0, 0}, {10, 0, 0}},
-                      TranslateCase{"ParentTurned", {0, 0, 90}, {}, {-10, 0, 0}, {0, -10, 0}},
-                      TranslateCase{"BothTurned", {0, 0, 45}, {0, 0, 45}, {0, 10, 0}, {-10, 0, 0}}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Transforms, Translate,
+                         ::testing::Values(TranslateCase{"Plain", {}, {}, {-10, 0, 0}, {-10, 0, 0}},
+                                           TranslateCase{"TurnedQuarter", {}, {0, 0, 90}, {-10, 0, 0}, {0, -10, 0}},
+                                           TranslateCase{"TurnedHalf", {}, {0, 0, 180}, {-10, 5, 0}, {10, -5, 0}},
+                                           TranslateCase{"FlippedAboutY", {}, {0, 180, 0}, {-10, 0, 0}, {10, 0, 0}},
+                                           TranslateCase{"ParentTurned", {0, 0, 90}, {}, {-10, 0, 0}, {0, -10, 0}},
+                                           TranslateCase{
+                                               "BothTurned", {0, 0, 45}, {0, 0, 45}, {0, 10, 0}, {-10, 0, 0}}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(EngineTest, ShownStateFollowsTheHierarchy) {
     Object& root = make("Root");

@@ -1,13 +1,13 @@
 #include "platform/physics.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace tk {
 namespace {
@@ -129,7 +129,7 @@ struct Overlap {
     const char* name;
     BodyDef::Shape shape;
     float w, h, angle;
-    Vec3 other;   // centre of a 20 x 20 driven trigger; ours sits at the origin
+    Vec3 other;  // centre of a 20 x 20 driven trigger; ours sits at the origin
     bool touch;
 };
 void PrintTo(const Overlap& c, std::ostream* os) { *os << c.name; }
@@ -150,24 +150,21 @@ TEST_P(PhysicsGeometry, TouchesWhereDrawn) {
     const int other = w.createBody(drivenTrigger(c.other));
     w.step();
     const auto events = w.takeContacts();
-    if (c.touch)
-        expectOne(events, ours, other, true);
-    else
-        EXPECT_TRUE(events.empty()) << describe(events);
+    if (c.touch) expectOne(events, ours, other, true);
+    else EXPECT_TRUE(events.empty()) << describe(events);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsGeometry,
-    ::testing::Values(
-        Overlap{"BoxesOverlapByOnePixel", BodyDef::Shape::Box, 20, 20, 0, Vec3(19, 0), true},
-        Overlap{"BoxesApartByOnePixel", BodyDef::Shape::Box, 20, 20, 0, Vec3(21, 0), false},
-        Overlap{"TallBoxReachesUp", BodyDef::Shape::Box, 10, 60, 0, Vec3(0, 39), true},
-        Overlap{"TallBoxEndsBelow", BodyDef::Shape::Box, 10, 60, 0, Vec3(0, 41), false},
-        Overlap{"CircleOverlapsByOnePixel", BodyDef::Shape::Circle, 40, 0, 0, Vec3(29, 0), true},
-        Overlap{"CircleApartByOnePixel", BodyDef::Shape::Circle, 40, 0, 0, Vec3(31, 0), false},
-        Overlap{"LyingBarMissesAbove", BodyDef::Shape::Box, 80, 10, 0, Vec3(0, 30), false},
-        Overlap{"BarTurnedUprightReaches", BodyDef::Shape::Box, 80, 10, 90, Vec3(0, 30), true},
-        Overlap{"BarTurnedMissesAside", BodyDef::Shape::Box, 80, 10, 90, Vec3(30, 0), false}),
+    ::testing::Values(Overlap{"BoxesOverlapByOnePixel", BodyDef::Shape::Box, 20, 20, 0, Vec3(19, 0), true},
+                      Overlap{"BoxesApartByOnePixel", BodyDef::Shape::Box, 20, 20, 0, Vec3(21, 0), false},
+                      Overlap{"TallBoxReachesUp", BodyDef::Shape::Box, 10, 60, 0, Vec3(0, 39), true},
+                      Overlap{"TallBoxEndsBelow", BodyDef::Shape::Box, 10, 60, 0, Vec3(0, 41), false},
+                      Overlap{"CircleOverlapsByOnePixel", BodyDef::Shape::Circle, 40, 0, 0, Vec3(29, 0), true},
+                      Overlap{"CircleApartByOnePixel", BodyDef::Shape::Circle, 40, 0, 0, Vec3(31, 0), false},
+                      Overlap{"LyingBarMissesAbove", BodyDef::Shape::Box, 80, 10, 0, Vec3(0, 30), false},
+                      Overlap{"BarTurnedUprightReaches", BodyDef::Shape::Box, 80, 10, 90, Vec3(0, 30), true},
+                      Overlap{"BarTurnedMissesAside", BodyDef::Shape::Box, 80, 10, 90, Vec3(30, 0), false}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 // Hiding or destroying a collider in contact ends the contact: Box2D reports
@@ -337,7 +334,11 @@ TEST(PhysicsMotion, WallStopsMovePosition) {
 // A held axis: pushed any way, the body moves only along the free one, and
 // a body held on both stays where it is.
 TEST(PhysicsMotion, HeldAxesKeepTheBodyOnItsLine) {
-    struct Case { const char* what; bool freezeX, freezeY; bool movesX, movesY; };
+    struct Case {
+        const char* what;
+        bool freezeX, freezeY;
+        bool movesX, movesY;
+    };
     const Case cases[] = {{"x held", true, false, false, true},
                           {"y held", false, true, true, false},
                           {"both held", true, true, false, false},
@@ -355,8 +356,12 @@ TEST(PhysicsMotion, HeldAxesKeepTheBodyOnItsLine) {
         const Vec3 p = w.position(id);
         EXPECT_EQ(std::fabs(p.x - 100) > 1, c.movesX) << p.x;
         EXPECT_EQ(std::fabs(p.y - 50) > 1, c.movesY) << p.y;
-        if (!c.movesX) { EXPECT_NEAR(p.x, 100, 0.01f); }
-        if (!c.movesY) { EXPECT_NEAR(p.y, 50, 0.01f); }
+        if (!c.movesX) {
+            EXPECT_NEAR(p.x, 100, 0.01f);
+        }
+        if (!c.movesY) {
+            EXPECT_NEAR(p.y, 50, 0.01f);
+        }
     }
 }
 

@@ -20,7 +20,8 @@ std::string bigEndian(uint32_t v) {
 
 std::string chunk(const std::string& type, const std::string& data) {
     const std::string body = type + data;
-    const auto crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    const auto crc =
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
     return bigEndian(static_cast<uint32_t>(data.size())) + body + bigEndian(crc);
 }
 
@@ -33,7 +34,8 @@ std::string pixels(uint32_t w, uint32_t h) {
     for (uint32_t y = 0; y < h; ++y) raw += '\0' + std::string(w * 3, '\x7f');
     std::string out(compressBound(static_cast<uLong>(raw.size())), '\0');
     uLongf n = out.size();
-    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
+    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
     out.resize(n);
     return chunk("IDAT", out);
 }
@@ -41,7 +43,9 @@ std::string pixels(uint32_t w, uint32_t h) {
 const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
 const std::string kEnd = chunk("IEND", "");
 
-std::string goodPng() { return kSignature + header(4, 3) + chunk("tEXt", std::string("k\0v", 3)) + pixels(4, 3) + kEnd; }
+std::string goodPng() {
+    return kSignature + header(4, 3) + chunk("tEXt", std::string("k\0v", 3)) + pixels(4, 3) + kEnd;
+}
 
 TEST(PictureCheck, AWellFormedPngPasses) {
     EXPECT_EQ(tk::pngFault(goodPng()), "");
@@ -191,7 +195,8 @@ TEST(PictureCheck, PicturesTooCostlyToRasteriseAreRefused) {
         std::string bytes;
         const char* reason;
     } cases[] = {
-        {"20000pt beside a viewBox", "<svg width='20000pt' height='20000pt' viewBox='0 0 10 10'/>", "width is not above 0"},
+        {"20000pt beside a viewBox", "<svg width='20000pt' height='20000pt' viewBox='0 0 10 10'/>",
+         "width is not above 0"},
         {"a height of 2 m", "<svg width='10' height='200cm'/>", "height is not above 0"},
         {"an em size", "<svg width='900em' height='9' viewBox='0 0 9 9'/>", "not a length in px"},
         {"a size from the shapes", "<svg width='10'><rect width='99999' height='99999'/></svg>", "no width and height"},

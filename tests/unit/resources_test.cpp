@@ -59,7 +59,8 @@ TEST_F(ContentReads, OnlyRegularFilesWithinTheirKindsBoundAreRead) {
     ASSERT_EQ(symlink(at("nothing").c_str(), at("dangling").c_str()), 0);
     // Sparse: one byte past the bound costs no disk.
     write("huge.json", "");
-    ASSERT_EQ(truncate(at("huge.json").c_str(), static_cast<off_t>(tk::maxContentBytes(ContentKind::catalogue) + 1)), 0);
+    ASSERT_EQ(truncate(at("huge.json").c_str(), static_cast<off_t>(tk::maxContentBytes(ContentKind::catalogue) + 1)),
+              0);
     write("fits.json", std::string(tk::maxContentBytes(ContentKind::catalogue), ' '));
 
     const struct {
@@ -86,9 +87,8 @@ TEST_F(ContentReads, OnlyRegularFilesWithinTheirKindsBoundAreRead) {
             const ContentFile f = reader->readFile(at(c.file), c.kind);
             if (!c.says) {
                 ASSERT_TRUE(f) << f.refusal;
-                EXPECT_EQ(f->size(), std::string(c.file) == "fits.json"
-                                         ? tk::maxContentBytes(ContentKind::catalogue)
-                                         : std::string("{\"format\": 1}").size());
+                EXPECT_EQ(f->size(), std::string(c.file) == "fits.json" ? tk::maxContentBytes(ContentKind::catalogue)
+                                                                        : std::string("{\"format\": 1}").size());
                 EXPECT_EQ(f.refusal, "");
                 continue;
             }

@@ -169,9 +169,9 @@ TEST(ScriptParse, ValuesAndOperands) {
     EXPECT_EQ(i, w.size());
 
     // Every value read from an object is its word and a selector.
-    for (auto [word, kind] : {std::pair{"position", K::Where}, std::pair{"rotation", K::Turn},
-                              std::pair{"mass", K::Mass}, std::pair{"gravityScale", K::Gravity},
-                              std::pair{"enabled", K::Enabled}}) {
+    for (auto [word, kind] :
+         {std::pair{"position", K::Where}, std::pair{"rotation", K::Turn}, std::pair{"mass", K::Mass},
+          std::pair{"gravityScale", K::Gravity}, std::pair{"enabled", K::Enabled}}) {
         std::vector<std::string> two{word, "@level8_Tri#index=2"};
         size_t j = 0;
         ASSERT_TRUE(parseValue(two, j, v, err)) << word << ": " << err;

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "platform/engine.h"
 #include "platform/autoplay/script.h"
+#include "platform/engine.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 

@@ -1,5 +1,7 @@
 // The SDL drawer, checked through its own screenshots: draw, save a PNG,
 // load it back and look at pixels.
+#include "platform/sdl/sdl_graphics.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -19,7 +21,6 @@
 
 #include "platform/log.h"
 #include "platform/sdl/sdl_driver.h"
-#include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_pixel_rows.h"
 #include "platform/sdl/sdl_soft_copies.h"
 
@@ -38,9 +39,7 @@ bool near(Rgb a, Rgb b, int tol = 12) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
-std::ostream& operator<<(std::ostream& os, Rgb c) {
-    return os << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
-}
+std::ostream& operator<<(std::ostream& os, Rgb c) { return os << "rgb(" << c.r << "," << c.g << "," << c.b << ")"; }
 
 class Shot {
 public:
@@ -99,7 +98,10 @@ protected:
         dir_ = tmpl;
         ASSERT_EQ(system(("mkdir -p " + dir_ + "/pics").c_str()), 0);
         // The shipped font, where the game looks for it by default.
-        ASSERT_EQ(system(("mkdir -p " + dir_ + "/fonts && cp " TRICKS_CONTENT_DIR "/fonts/tricks.ttf " + dir_ + "/fonts/").c_str()), 0);
+        ASSERT_EQ(
+            system(("mkdir -p " + dir_ + "/fonts && cp " TRICKS_CONTENT_DIR "/fonts/tricks.ttf " + dir_ + "/fonts/")
+                       .c_str()),
+            0);
         write("pics/square.svg",
               "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
               "<rect width='100' height='100' fill='#00c000'/></svg>");
@@ -300,8 +302,9 @@ struct CountingReader : tk::FileReader {
 TEST_F(SdlGraphicsTest, APictureIsReadAgainOnlyToBeRasterisedAgain) {
     auto reader = std::make_shared<CountingReader>();
     auto gfx = tk::sdl::makeOffscreenGraphics(reader, dir_, "");
-    const std::string square = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-                               "<rect width='100' height='100' fill='#00c000'/></svg>";
+    const std::string square =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+        "<rect width='100' height='100' fill='#00c000'/></svg>";
     for (int i = 0; i < 5; ++i) write("pics/big" + std::to_string(i) + ".svg", square);
     const std::string big0 = dir_ + "/pics/big0.svg";
     auto draw = [&](const std::string& pic, float w) {
@@ -391,12 +394,14 @@ TEST_F(SdlGraphicsTest, BadPicturesFailAndAreLoggedOncePerPath) {
 // pictures it would take minutes or gigabytes over and files that are no
 // files (each once hung, aborted or flooded the game).
 TEST_F(SdlGraphicsTest, DamagedPicturesAreRefusedBeforeDecoding) {
-    write("pics/points.svg", "<svg width='20000pt' height='20000pt' viewBox='0 0 10 10'><rect width='5' height='5'/></svg>");
+    write("pics/points.svg",
+          "<svg width='20000pt' height='20000pt' viewBox='0 0 10 10'><rect width='5' height='5'/></svg>");
     std::string crowd = "<svg viewBox='0 0 960 540'>";
     for (int i = 0; i < 100000; ++i) crowd += "<rect width='960' height='540' fill='#123456'/>";
     write("pics/crowd.svg", crowd + "</svg>");
     ASSERT_EQ(system(("mkdir " + dir_ + "/pics/folder.svg && mkfifo " + dir_ + "/pics/fifo.svg && ln -s /dev/zero " +
-                      dir_ + "/pics/zero.png").c_str()),
+                      dir_ + "/pics/zero.png")
+                         .c_str()),
               0);
     for (const char* pic : {"pics/broken", "pics/broken2", "pics/cut", "pics/points", "pics/crowd", "pics/folder",
                             "pics/fifo", "pics/zero"}) {
@@ -418,7 +423,7 @@ TEST_F(SdlGraphicsTest, AFontThatWillNotDoGivesWayToTheSystemFontWithOneLine) {
     ASSERT_GT(font.size(), 1000u);
     const struct {
         const char* name;
-        std::string fontOption;                       // empty: the shipped font
+        std::string fontOption;                         // empty: the shipped font
         std::function<void(const std::string&)> spoil;  // of the shipped font's file
         const char* says;
     } cases[] = {
@@ -426,8 +431,8 @@ TEST_F(SdlGraphicsTest, AFontThatWillNotDoGivesWayToTheSystemFontWithOneLine) {
         {"--font a folder", dir_ + "/pics", nullptr, "a folder, not a file"},
         {"--font the endless /dev/zero", "/dev/zero", nullptr, "a device, not a file"},
         {"shipped font missing", "", [](const std::string& f) { std::remove(f.c_str()); }, "font missing: "},
-        {"shipped font cut in half",
-         "", [&](const std::string& f) { std::ofstream(f, std::ios::binary) << font.substr(0, font.size() / 2); },
+        {"shipped font cut in half", "",
+         [&](const std::string& f) { std::ofstream(f, std::ios::binary) << font.substr(0, font.size() / 2); },
          "font damaged: "},
         {"shipped font of garbage", "",
          [&](const std::string& f) { std::ofstream(f, std::ios::binary) << std::string(font.size(), '\x5a'); },
@@ -450,7 +455,8 @@ TEST_F(SdlGraphicsTest, AFontThatWillNotDoGivesWayToTheSystemFontWithOneLine) {
         gfx->endFrame();
         ASSERT_EQ(log_.size(), 1u);
         EXPECT_NE(log_[0].find(c.says), std::string::npos) << log_[0];
-        EXPECT_NE(log_[0].find(c.fontOption.empty() ? std::string("fonts/tricks.ttf") : c.fontOption), std::string::npos)
+        EXPECT_NE(log_[0].find(c.fontOption.empty() ? std::string("fonts/tricks.ttf") : c.fontOption),
+                  std::string::npos)
             << log_[0];
         EXPECT_NE(log_[0].find("; using " + tk::sdl::defaultFontPath()), std::string::npos) << log_[0];
         const std::string path = shotPath("fallbackfont");
@@ -563,9 +569,15 @@ void drawSprites(tk::Graphics& g, const std::vector<Sprite>& sprites, tk::Color 
         style.color = s.color;
         switch (s.kind) {
             case 0:
-            case 3: g.drawPicture(s.path, s.q, s.color, s.uvOffset, s.uvScale); break;
-            case 1: g.fillQuad(s.q, s.color); break;
-            case 2: g.drawText(s.text, s.q, style); break;
+            case 3:
+                g.drawPicture(s.path, s.q, s.color, s.uvOffset, s.uvScale);
+                break;
+            case 1:
+                g.fillQuad(s.q, s.color);
+                break;
+            case 2:
+                g.drawText(s.text, s.q, style);
+                break;
         }
     }
     g.endFrame();
@@ -580,14 +592,30 @@ void change(std::vector<Sprite>& sprites, std::mt19937& rng) {
     Sprite& s = sprites[1 + pick(static_cast<int>(sprites.size()) - 1)];  // the background stays
     if (s.fixed) return;
     switch (pick(9)) {
-        case 0: s.q.cx += static_cast<float>(pick(81) - 40), s.q.cy += static_cast<float>(pick(41) - 20); break;
-        case 1: s.q.cx += real(-6, 6), s.q.cy += real(-6, 6); break;
-        case 2: s.q.angle = pick(3) == 0 ? 0.f : real(-180, 180); break;
-        case 3: s.q.w *= real(0.7f, 1.4f), s.q.h *= real(0.7f, 1.4f); break;
-        case 4: s.color.a = static_cast<uint8_t>(pick(3) == 0 ? 255 : pick(256)); break;
-        case 5: s.uvOffset.x += real(0, 0.3f); break;
-        case 6: s.shown = !s.shown; break;
-        case 7: s.text = pick(2) ? "娃他爹回来了" : "今天\n天气好"; break;
+        case 0:
+            s.q.cx += static_cast<float>(pick(81) - 40), s.q.cy += static_cast<float>(pick(41) - 20);
+            break;
+        case 1:
+            s.q.cx += real(-6, 6), s.q.cy += real(-6, 6);
+            break;
+        case 2:
+            s.q.angle = pick(3) == 0 ? 0.f : real(-180, 180);
+            break;
+        case 3:
+            s.q.w *= real(0.7f, 1.4f), s.q.h *= real(0.7f, 1.4f);
+            break;
+        case 4:
+            s.color.a = static_cast<uint8_t>(pick(3) == 0 ? 255 : pick(256));
+            break;
+        case 5:
+            s.uvOffset.x += real(0, 0.3f);
+            break;
+        case 6:
+            s.shown = !s.shown;
+            break;
+        case 7:
+            s.text = pick(2) ? "娃他爹回来了" : "今天\n天气好";
+            break;
         case 8: {
             Sprite& other = sprites[1 + pick(static_cast<int>(sprites.size()) - 1)];
             if (!other.fixed) std::swap(s, other);
@@ -622,11 +650,10 @@ TEST_F(SdlGraphicsTest, AFrameDrawnWhereItChangedIsTheFrameDrawnInFull) {
         s.q = {cx, cy, w, h, 0};
         return s;
     };
-    std::vector<Sprite> sprites = {picture("art/level1/bg", 480, 270, 960, 540),
-                                   picture("art/level1/gong", 560, 430, 110, 110),
-                                   picture("art/level1/father", 380, 400, 150, 260),
-                                   picture("art/level1/bubble", 490, 200, 260, 90),
-                                   picture("art/level1/gong_stand", 560, 430, 140, 150)};
+    std::vector<Sprite> sprites = {
+        picture("art/level1/bg", 480, 270, 960, 540), picture("art/level1/gong", 560, 430, 110, 110),
+        picture("art/level1/father", 380, 400, 150, 260), picture("art/level1/bubble", 490, 200, 260, 90),
+        picture("art/level1/gong_stand", 560, 430, 140, 150)};
     Sprite quad;
     quad.kind = 1;
     quad.q = {200, 300, 120, 60, 0};
@@ -668,8 +695,8 @@ TEST_F(SdlGraphicsTest, AFrameDrawnWhereItChangedIsTheFrameDrawnInFull) {
         size_t wrong = 0, first = 0;
         for (size_t i = 0; i < part.size(); ++i)
             if (part[i] != full[i] && wrong++ == 0) first = i;
-        ASSERT_EQ(wrong, 0u) << "frame " << frame << ": " << wrong << " pixels differ, the first at ("
-                             << first % 960 << ", " << first / 960 << ")";
+        ASSERT_EQ(wrong, 0u) << "frame " << frame << ": " << wrong << " pixels differ, the first at (" << first % 960
+                             << ", " << first / 960 << ")";
     }
 }
 
@@ -705,13 +732,13 @@ TEST_F(SdlGraphicsTest, APictureTurnedEveryFrameLandsOnSdlsOwnPixels) {
         bool clipped;
     };
     const Case cases[] = {
-        {{10, 8, 16, 16}, 3.7, {8, 8}, false},        // stretched
-        {{10.6f, 8.3f, 19, 18}, 45, {9.5f, 9}, false}, // its own size, off whole pixels
-        {{-6, -5, 16, 16}, 200.25, {8, 8}, false},    // over the top left edge
-        {{38, 30, 16, 16}, -33, {8, 8}, false},       // over the bottom right edge
-        {{12, 10, 24, 20}, 721.5, {2, 3}, false},     // grown, turned about a corner
-        {{14, 12, 16, 16}, 100, {8, 8}, true},        // cut by a clip
-        {{14, 12, 16, 16}, 90, {8, 8}, false},        // a quarter turn
+        {{10, 8, 16, 16}, 3.7, {8, 8}, false},          // stretched
+        {{10.6f, 8.3f, 19, 18}, 45, {9.5f, 9}, false},  // its own size, off whole pixels
+        {{-6, -5, 16, 16}, 200.25, {8, 8}, false},      // over the top left edge
+        {{38, 30, 16, 16}, -33, {8, 8}, false},         // over the bottom right edge
+        {{12, 10, 24, 20}, 721.5, {2, 3}, false},       // grown, turned about a corner
+        {{14, 12, 16, 16}, 100, {8, 8}, true},          // cut by a clip
+        {{14, 12, 16, 16}, 90, {8, 8}, false},          // a quarter turn
     };
     for (const Case& c : cases) {
         SDL_Surface* theirs = canvas();

@@ -2,9 +2,13 @@
 // instants, and checks that what is left on disk always loads as exactly
 // one whole version: the last one written or the one being written, never
 // keys of each.
-#include "platform/store.h"
-
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,12 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/ptrace.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/store.h"
 
 namespace fs = std::filesystem;
 using Entries = std::map<std::string, tk::SettingsStore::Value>;
@@ -86,8 +85,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         path_ = (dir_ / "settings.json").string();
-        void* mem = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE,
-                           MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        void* mem = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         ASSERT_NE(mem, MAP_FAILED);
         progress_ = new (mem) Progress{};
         const char* seed = std::getenv("TK_STORE_KILL_SEED");
@@ -101,8 +99,7 @@ protected:
 
     // Starts a writer that continues from version `base`; `killWhen` runs
     // in the parent and returns when it is time to kill.
-    template <typename Wait>
-    void killWriter(int64_t base, int64_t stopAfter, Wait killWhen) {
+    template <typename Wait> void killWriter(int64_t base, int64_t stopAfter, Wait killWhen) {
         progress_->about.store(base);
         progress_->done.store(base);
         const pid_t pid = ::fork();
@@ -113,8 +110,7 @@ protected:
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "writer ended by itself, exit status "
-            << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            << "writer ended by itself, exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
 
     // The store on disk must read as version `done` or `about`; returns it.
@@ -140,8 +136,8 @@ protected:
             if (store.entries() == versionAfter(w)) found = w;
         }
         EXPECT_GE(found, 0) << "after kill: done " << done << ", about " << about
-                            << "; store has n=" << store.getInt("n")
-                            << " s=" << store.getString("s").substr(0, 24) << "...";
+                            << "; store has n=" << store.getInt("n") << " s=" << store.getString("s").substr(0, 24)
+                            << "...";
         checkBackup(done, about);
         return found;
     }
@@ -158,8 +154,8 @@ protected:
         for (int64_t w = std::max<int64_t>(done - 1, 1); w <= about; ++w) {
             ok = ok || backup.entries() == versionAfter(w);
         }
-        EXPECT_TRUE(ok) << "backup is no recent complete version; done " << done
-                        << ", about " << about << ", backup n=" << backup.getInt("n");
+        EXPECT_TRUE(ok) << "backup is no recent complete version; done " << done << ", about " << about
+                        << ", backup n=" << backup.getInt("n");
         fs::remove_all(lone);
     }
 
@@ -269,8 +265,7 @@ TEST_F(StoreKillTest, KillAtEachSystemCallOfTheFirstWrites) {
             bool entering = true;
             intptr_t deliver = 0;
             for (;;) {
-                ASSERT_EQ(::ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(deliver)),
-                          0);
+                ASSERT_EQ(::ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(deliver)), 0);
                 deliver = 0;
                 ASSERT_EQ(::waitpid(pid, &status, 0), pid);
                 ASSERT_TRUE(WIFSTOPPED(status)) << "writer ended by itself, status " << status;
@@ -290,8 +285,8 @@ TEST_F(StoreKillTest, KillAtEachSystemCallOfTheFirstWrites) {
             const int64_t found = checkCompleteVersion(start.damagedFile ? 1 : 0);
             if (covered) {
                 EXPECT_EQ(found, last);
-                std::printf("[ info     ] %s: %d kill points covered %lld writes\n", start.what,
-                            stopAt, static_cast<long long>(kWrites));
+                std::printf("[ info     ] %s: %d kill points covered %lld writes\n", start.what, stopAt,
+                            static_cast<long long>(kWrites));
             }
         }
     }

@@ -1,18 +1,17 @@
 #include "platform/store.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -120,8 +119,8 @@ TEST_F(StoreTest, FileIsAPlainJsonObjectBothWays) {
 
     s.setInt("level", 13);
     const auto doc = nlohmann::json::parse(readFile(path_));
-    const auto expected = nlohmann::json::parse(
-        R"({"level": 13, "player": "小明", "huge": 9999999999, "tiny": -9999999999})");
+    const auto expected =
+        nlohmann::json::parse(R"({"level": 13, "player": "小明", "huge": 9999999999, "tiny": -9999999999})");
     EXPECT_EQ(doc, expected);
 }
 
@@ -139,13 +138,13 @@ TEST_F(StoreTest, BackupHoldsThePreviousVersion) {
 
 TEST_F(StoreTest, DamagedFileIsSetAsideAndBackupUsed) {
     const char* damaged[] = {
-        "",                                 // empty
-        "{\"a\": 1",                        // cut short
-        "not json",                         //
-        "[1, 2]",                           // not an object
-        "\"level\"",                        //
-        "{\"a\": 1} {",                     // something after the object
-        "{\"a\" 1}",                        // no colon
+        "",              // empty
+        "{\"a\": 1",     // cut short
+        "not json",      //
+        "[1, 2]",        // not an object
+        "\"level\"",     //
+        "{\"a\": 1} {",  // something after the object
+        "{\"a\" 1}",     // no colon
     };
     const std::string backup = R"({"level": 5, "name": "备份"})";
     for (const char* bad : damaged) {
@@ -233,7 +232,10 @@ TEST_F(StoreTest, AValueTheReaderRefusesCostsOnlyItsOwnKey) {
         {"a lone surrogate", R"("odd": "\ud800")", "a lone surrogate"},
         {"a bad escape", R"("odd": "\q")", "a bad escape"},
         {"a list that does not read", R"("odd": [1, NaN])", "a list that cannot be read"},
-        {"a key that is not UTF-8", "\"od\xff" "d\": 1", "a key that cannot be read"},
+        {"a key that is not UTF-8",
+         "\"od\xff"
+         "d\": 1",
+         "a key that cannot be read"},
     };
     const std::string backup = R"({"coin": 1})";
     for (const auto& c : cases) {
@@ -355,7 +357,7 @@ TEST_F(StoreTest, SavePathsThatAreNotFiles) {
         const char* what;
         std::string name;  // made into the kind below
         Kind kind;
-        bool saves;        // the store's own file gets the next save
+        bool saves;  // the store's own file gets the next save
     };
     const Case cases[] = {
         {"the store is a FIFO", path_, Fifo, true},
@@ -375,13 +377,19 @@ TEST_F(StoreTest, SavePathsThatAreNotFiles) {
         if (!backupIsOdd) writeFile(path_ + ".bak", R"({"coin": 44, "level0": 1})");
         const std::string fifoElsewhere = (dir_ / "fifo").string();
         switch (c.kind) {
-        case Fifo: ASSERT_EQ(::mkfifo(c.name.c_str(), 0600), 0); break;
-        case Folder: fs::create_directories(c.name + "/inside"); break;
-        case LinkToDevice: fs::create_symlink("/dev/null", c.name); break;
-        case LinkToFifo:
-            ASSERT_EQ(::mkfifo(fifoElsewhere.c_str(), 0600), 0);
-            fs::create_symlink(fifoElsewhere, c.name);
-            break;
+            case Fifo:
+                ASSERT_EQ(::mkfifo(c.name.c_str(), 0600), 0);
+                break;
+            case Folder:
+                fs::create_directories(c.name + "/inside");
+                break;
+            case LinkToDevice:
+                fs::create_symlink("/dev/null", c.name);
+                break;
+            case LinkToFifo:
+                ASSERT_EQ(::mkfifo(fifoElsewhere.c_str(), 0600), 0);
+                fs::create_symlink(fifoElsewhere, c.name);
+                break;
         }
 
         tk::SettingsStore s(path_, logInto());
@@ -408,7 +416,8 @@ TEST_F(StoreTest, ASaveThatIsALinkIsSavedThroughIt) {
         bool targetExists;
         bool relative;
     };
-    const Case cases[] = {{"absolute link", true, false}, {"relative link", true, true}, {"dangling link", false, false}};
+    const Case cases[] = {
+        {"absolute link", true, false}, {"relative link", true, true}, {"dangling link", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir_);
@@ -436,7 +445,8 @@ TEST_F(StoreTest, AnOversizedFileIsSetAsideAndTheBackupUsed) {
         bool read;
     };
     const size_t most = tk::SettingsStore::kMaxFileBytes;
-    const Case cases[] = {{"at the bound", most, true}, {"one byte over", most + 1, false}, {"ten times", 10 * most, false}};
+    const Case cases[] = {
+        {"at the bound", most, true}, {"one byte over", most + 1, false}, {"ten times", 10 * most, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir_);
@@ -502,7 +512,7 @@ TEST_F(StoreTest, TemporariesOfKilledSavesAreRemoved) {
         bool removed;
     };
     const Case cases[] = {
-        {"settings.json.tmp-a1B2c3", 600, true},  {"settings.json.tmp", 600, true},
+        {"settings.json.tmp-a1B2c3", 600, true},   {"settings.json.tmp", 600, true},
         {"settings.json.tmp-a1B2c3x", 600, false}, {"settings.json.tmp-d4E5f6", 0, false},
         {"other.json.tmp-a1B2c3", 600, false},
     };

@@ -87,8 +87,8 @@ TEST(SynthContent, EverySoundRendersCleanly) {
 
         EXPECT_GT(peakOf(s.samples), 3000) << "nearly silent";
         EXPECT_GT(rmsOf(s.samples), 300) << "nearly silent";
-        const auto hot = std::count_if(s.samples.begin(), s.samples.end(),
-                                       [](int16_t x) { return std::abs(int(x)) >= 32000; });
+        const auto hot =
+            std::count_if(s.samples.begin(), s.samples.end(), [](int16_t x) { return std::abs(int(x)) >= 32000; });
         EXPECT_LT(hot, static_cast<long>(s.samples.size() / 1000)) << "pinned at full scale";
         // Starts from and dies back to silence: no click at either end, and
         // a loop joins without one.
@@ -130,7 +130,8 @@ const BadPatch kBadPatches[] = {
     {"negative dur", R"({"format":1,"notes":[{"t":0,"dur":-0.1,"wave":"sine","freq":440}]})", "dur"},
     {"zero dur", R"({"format":1,"notes":[{"t":0,"dur":0,"wave":"sine","freq":440}]})", "dur"},
     {"negative start", R"({"format":1,"notes":[{"t":-1,"dur":0.1,"wave":"sine","freq":440}]})", "\"t\""},
-    {"negative release", R"({"format":1,"notes":[{"t":0,"dur":0.1,"release":-0.1,"wave":"sine","freq":440}]})", "release"},
+    {"negative release", R"({"format":1,"notes":[{"t":0,"dur":0.1,"release":-0.1,"wave":"sine","freq":440}]})",
+     "release"},
     {"unknown wave", R"({"format":1,"notes":[{"t":0,"dur":0.1,"wave":"kazoo","freq":440}]})", "kazoo"},
     {"missing wave", R"({"format":1,"notes":[{"t":0,"dur":0.1,"freq":440}]})", "wave"},
     {"tone without pitch", R"({"format":1,"notes":[{"t":0,"dur":0.1,"wave":"square"}]})", "freq"},
@@ -141,13 +142,20 @@ const BadPatch kBadPatches[] = {
     {"unknown top field", R"({"format":1,"loop":true,"notes":[{"t":0,"dur":0.1,"wave":"sine","freq":440}]})", "loop"},
     {"absurd length", R"({"format":1,"length":500,"notes":[{"t":0,"dur":0.1,"wave":"sine","freq":440}]})", "length"},
     {"absurd note end", R"({"format":1,"notes":[{"t":119,"dur":2,"wave":"sine","freq":440}]})", "120"},
-    {"tail past length", R"({"format":1,"length":1,"notes":[{"t":0,"dur":0.1,"wave":"sine","freq":440},{"t":0.9,"dur":0.1,"release":0.2,"wave":"sine","freq":440}]})", "note 1"},
+    {"tail past length",
+     R"({"format":1,"length":1,"notes":[{"t":0,"dur":0.1,"wave":"sine","freq":440},{"t":0.9,"dur":0.1,"release":0.2,"wave":"sine","freq":440}]})",
+     "note 1"},
     {"volume too loud", R"({"format":1,"volume":5,"notes":[{"t":0,"dur":0.1,"wave":"sine","freq":440}]})", "volume"},
-    {"unknown filter", R"({"format":1,"notes":[{"t":0,"dur":0.1,"wave":"noise","filter":"comb","cutoff":500}]})", "comb"},
+    {"unknown filter", R"({"format":1,"notes":[{"t":0,"dur":0.1,"wave":"noise","filter":"comb","cutoff":500}]})",
+     "comb"},
     {"cutoff without filter", R"({"format":1,"notes":[{"t":0,"dur":0.1,"wave":"noise","cutoff":500}]})", "filter"},
-    {"filter without cutoff", R"({"format":1,"notes":[{"t":0,"dur":0.1,"wave":"noise","filter":"lowpass"}]})", "cutoff"},
-    {"tempo without length", R"({"format":1,"bpm":120,"beatsPerBar":4,"notes":[{"t":0,"dur":0.1,"wave":"sine","freq":440}]})", "length"},
-    {"length off the bar", R"({"format":1,"bpm":120,"beatsPerBar":4,"length":3,"notes":[{"t":0,"dur":0.1,"wave":"sine","freq":440}]})", "bars"},
+    {"filter without cutoff", R"({"format":1,"notes":[{"t":0,"dur":0.1,"wave":"noise","filter":"lowpass"}]})",
+     "cutoff"},
+    {"tempo without length",
+     R"({"format":1,"bpm":120,"beatsPerBar":4,"notes":[{"t":0,"dur":0.1,"wave":"sine","freq":440}]})", "length"},
+    {"length off the bar",
+     R"({"format":1,"bpm":120,"beatsPerBar":4,"length":3,"notes":[{"t":0,"dur":0.1,"wave":"sine","freq":440}]})",
+     "bars"},
 };
 
 TEST(SynthPatch, MalformedPatchesAreRefusedWithAReason) {
@@ -194,15 +202,15 @@ TEST(SynthPatch, ACancelledRenderStopsWithoutASound) {
 
 TEST(SynthPatch, TimingFollowsThePatch) {
     // 0.1 s of silence, then 0.2 s held and 0.1 s released.
-    const tk::PcmSound s = render(
-        R"({"format":1,"notes":[{"t":0.1,"dur":0.2,"release":0.1,"wave":"sine","freq":441}]})");
+    const tk::PcmSound s =
+        render(R"({"format":1,"notes":[{"t":0.1,"dur":0.2,"release":0.1,"wave":"sine","freq":441}]})");
     EXPECT_NEAR(double(s.samples.size()), 0.4 * 44100, 1.0);
     EXPECT_EQ(peakOf(s.samples, 0, 4410), 0);
     EXPECT_GT(peakOf(s.samples, 4410, 4410 + 441), 1000);
 
     // An explicit length pads with silence to exactly that many samples.
-    const tk::PcmSound padded = render(
-        R"({"format":1,"length":1.5,"notes":[{"t":0,"dur":0.2,"wave":"sine","freq":441}]})");
+    const tk::PcmSound padded =
+        render(R"({"format":1,"length":1.5,"notes":[{"t":0,"dur":0.2,"wave":"sine","freq":441}]})");
     EXPECT_EQ(padded.samples.size(), 66150u);
     EXPECT_EQ(peakOf(padded.samples, 44100), 0);
 
@@ -212,20 +220,19 @@ TEST(SynthPatch, TimingFollowsThePatch) {
 }
 
 TEST(SynthPatch, PitchAndGlideAreHeard) {
-    const tk::PcmSound steady = render(
-        R"({"format":1,"notes":[{"t":0,"dur":1,"wave":"sine","freq":441}]})");
+    const tk::PcmSound steady = render(R"({"format":1,"notes":[{"t":0,"dur":1,"wave":"sine","freq":441}]})");
     EXPECT_NEAR(crossingRate(steady.samples, 4410, 39690), 441, 3);
 
     for (const char* wave : {"square", "saw", "triangle", "pluck"}) {
         SCOPED_TRACE(wave);
-        const tk::PcmSound s = render(std::string(R"({"format":1,"notes":[{"t":0,"dur":1,"wave":")") +
-                                      wave + R"(","freq":220,"filter":"lowpass","cutoff":400}]})");
+        const tk::PcmSound s = render(std::string(R"({"format":1,"notes":[{"t":0,"dur":1,"wave":")") + wave +
+                                      R"(","freq":220,"filter":"lowpass","cutoff":400}]})");
         EXPECT_NEAR(crossingRate(s.samples, 4410, 39690), 220, 3);
     }
 
     // Upward glide over the held part, then holds the end pitch in release.
-    const tk::PcmSound glide = render(
-        R"({"format":1,"notes":[{"t":0,"dur":1,"release":0.5,"wave":"sine","freq":300,"freqEnd":600}]})");
+    const tk::PcmSound glide =
+        render(R"({"format":1,"notes":[{"t":0,"dur":1,"release":0.5,"wave":"sine","freq":300,"freqEnd":600}]})");
     EXPECT_NEAR(crossingRate(glide.samples, 0, 2205), 300, 25);
     EXPECT_NEAR(crossingRate(glide.samples, 44100, 44100 + 11025), 600, 8);
 }
@@ -241,8 +248,8 @@ TEST(SynthPatch, LevelsMixAndSoftClipWithoutWrapping) {
 
     // Four times full scale rounds off near the top and never wraps round
     // to the opposite sign, which is the crackle of integer overflow.
-    const tk::PcmSound loud = render(
-        R"({"format":1,"volume":2,"notes":[{"t":0,"dur":0.2,"wave":"sine","freq":441,"gain":2}]})");
+    const tk::PcmSound loud =
+        render(R"({"format":1,"volume":2,"notes":[{"t":0,"dur":0.2,"wave":"sine","freq":441,"gain":2}]})");
     EXPECT_GT(peakOf(loud.samples), 30000);
     for (std::size_t i = 441; i < 8820; ++i) {
         const double ideal = std::sin(2 * 3.14159265358979 * 441 * i / 44100.0);
@@ -271,8 +278,8 @@ TEST(SynthPatch, HardEdgesAreSmoothed) {
     }
     // Noise has no gentle zero phase to start from; only the attack ramp
     // keeps its first samples quiet.
-    const tk::PcmSound noise = render(
-        R"({"format":1,"notes":[{"t":0,"dur":0.05,"attack":0,"wave":"noise","gain":1}]})");
+    const tk::PcmSound noise =
+        render(R"({"format":1,"notes":[{"t":0,"dur":0.05,"attack":0,"wave":"noise","gain":1}]})");
     EXPECT_LT(peakOf(noise.samples, 0, 5), 0.05 * 32767);
     EXPECT_GT(peakOf(noise.samples), 10000);
 }
@@ -352,7 +359,8 @@ TEST(SynthContent, ASoundPlayedInPiecesIsTheSoundSynthesisedWhole) {
         }
         for (size_t i = 0; i < played.size(); ++i)
             if (played[i] != whole.samples[i % n]) {
-                ADD_FAILURE() << "sample " << i << " of " << n << ": " << played[i] << ", whole " << whole.samples[i % n];
+                ADD_FAILURE() << "sample " << i << " of " << n << ": " << played[i] << ", whole "
+                              << whole.samples[i % n];
                 break;
             }
     }

@@ -77,7 +77,6 @@ const ComponentTable& table() {
     return t;
 }
 
-
 class TempDir {
 public:
     TempDir() {
@@ -444,9 +443,7 @@ std::string level(const std::string& kid, const std::string& extraNodes = "") {
                      {"name": "Kid")" +
            std::string(kid.empty() ? "" : ", ") + kid + "}" + extraNodes + "]}}";
 }
-std::string probe(const std::string& fields) {
-    return R"("components": [{"class": "Probe", )" + fields + "}]";
-}
+std::string probe(const std::string& fields) { return R"("components": [{"class": "Probe", )" + fields + "}]"; }
 
 // Children nested `depth` deep under R/Kid: R/Kid/n/n/...
 std::string deepChildren(int depth) {
@@ -549,8 +546,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"HugeNumberInAPosition", level(R"("position": [-1E+400, 0])"), "", "1E+400"},
         BrokenCase{"HugeFormat", R"({"format": 1e400, "root": {"name": "R"}})", "", "malformed JSON"},
         // nesting that would overflow the stack
-        BrokenCase{"ChildrenTenThousandDeep", deepChildren(10000), deepestAllowedNode(),
-                   "nested deeper than 64"},
+        BrokenCase{"ChildrenTenThousandDeep", deepChildren(10000), deepestAllowedNode(), "nested deeper than 64"},
         BrokenCase{"FieldListsTenThousandDeep", deepList(10000), "R/Kid", "Probe.numbers: lists nested deeper"},
         // a copy is built within one frame
         BrokenCase{"MoreObjectsThanAnyTemplateHolds", level("", manyNodes(kMaxTemplateObjects)), "R",
@@ -566,8 +562,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NegativeFriction", level(R"("body": {"friction": -0.5})"), "R/Kid", "'friction'"},
         BrokenCase{"ChildrenNotAList", level(R"("children": {"name": "X"})"), "R/Kid", "'children'"},
         BrokenCase{"HugeTextSize", level(R"("text": {"size": 1e300})"), "R/Kid", "size"},
-        BrokenCase{"ClipKeysOutOfOrder",
-                   level(R"("animator": {"clips": [{"keys": [{"t": 1}, {"t": 0}]}]})"), "R/Kid", "order"},
+        BrokenCase{"ClipKeysOutOfOrder", level(R"("animator": {"clips": [{"keys": [{"t": 1}, {"t": 0}]}]})"), "R/Kid",
+                   "order"},
         // components and fields
         BrokenCase{"UnknownComponent", level(R"("components": [{"class": "Nope"}])"), "R/Kid",
                    "unknown component 'Nope'"},

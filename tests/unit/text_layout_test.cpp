@@ -21,12 +21,8 @@ TEST(TextLayout, NormalisesLineBreaks) {
     const struct {
         std::string in, out;
     } cases[] = {
-        {"a\r\nb", "a\nb"},
-        {"a\rb", "a\nb"},
-        {"a\r\rb", "a\n\nb"},
-        {"a\r\n\r\nb\r", "a\n\nb\n"},
-        {"a\n\rb", "a\n\nb"},
-        {"关卡\r\n一", "关卡\n一"},
+        {"a\r\nb", "a\nb"},           {"a\rb", "a\nb"},     {"a\r\rb", "a\n\nb"},
+        {"a\r\n\r\nb\r", "a\n\nb\n"}, {"a\n\rb", "a\n\nb"}, {"关卡\r\n一", "关卡\n一"},
     };
     for (const auto& c : cases) EXPECT_EQ(tk::normaliseLineBreaks(c.in), c.out) << c.in;
 }
@@ -82,7 +78,13 @@ const WrapCase kWrapCases[] = {
     {"NarrowerThanOneCharacter", "ab你", 5, true, {"a", "b", "你"}},
     {"NarrowKeepsMarkCluster", "你，", 5, true, {"你，"}},
     {"LeadingSpacesKept", "  ab", 100, true, {"  ab"}},
-    {"InvalidBytesSurvive", "a\xff" "b", 100, true, {"a\xff" "b"}},
+    {"InvalidBytesSurvive",
+     "a\xff"
+     "b",
+     100,
+     true,
+     {"a\xff"
+      "b"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(TextLayout, Wrapping, ::testing::ValuesIn(kWrapCases),

@@ -12,8 +12,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,7 +90,11 @@ private:
 class Monkey {
 public:
     Monkey(const Options& opts, const MonkeyOptions& m, const MakeEngine& make)
-        : opts_(opts), seed_(m.seed), events_(m.events), make_(make), rng_(m.seed),
+        : opts_(opts),
+          seed_(m.seed),
+          events_(m.events),
+          make_(make),
+          rng_(m.seed),
           dt_(1.0f / static_cast<float>(opts.fps > 0 ? opts.fps : 60)) {
         storeFile_ = opts.storeFile.empty() ? ownFolder() + "/store.json" : opts.storeFile;
         replayFile_ = storeFile_ + ".play";
@@ -251,8 +255,8 @@ private:
             char line[64];
             std::snprintf(line, sizeof line, "tilt %.2f %.2f %.2f", g[0] / 100.0, g[1] / 100.0, g[2] / 100.0);
             say(line);
-            engine_->input().setAccelerometer({static_cast<float>(g[0] / 100.0), static_cast<float>(g[1] / 100.0),
-                                               static_cast<float>(g[2] / 100.0)});
+            engine_->input().setAccelerometer(
+                {static_cast<float>(g[0] / 100.0), static_cast<float>(g[1] / 100.0), static_cast<float>(g[2] / 100.0)});
         } else if (roll < 70) {
             const bool portrait = below(2) == 0;
             say(portrait ? "orientation portrait" : "orientation landscape");

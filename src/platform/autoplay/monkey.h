@@ -18,6 +18,7 @@
 // file replays the run with tools/run_play.sh.
 #pragma once
 #include <cstdint>
+
 #include "platform/headless/headless_driver.h"  // it starts the game as the driver does
 
 namespace tk::autoplay {

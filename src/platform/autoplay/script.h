@@ -4,6 +4,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+
 #include "platform/autoplay/script_parse.h"
 #include "platform/unchecked.h"
 
@@ -16,7 +17,7 @@ namespace tk::script {
 struct RunContext {
     int fps = 60;
     Unchecked<std::string>* log = nullptr;  // the diagnostic lines not checked yet
-    std::ostream* out = nullptr;                     // dumps (stdout when null)
+    std::ostream* out = nullptr;            // dumps (stdout when null)
 };
 
 // Runs a script file against a live engine. Returns 0, or 1 after printing

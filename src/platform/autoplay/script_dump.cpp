@@ -2,7 +2,6 @@
 // the frame (`shot`) and the whole state as one line of JSON (`dump`).
 #include <cmath>
 #include <iostream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/autoplay/script_run.h"
@@ -14,19 +13,22 @@ namespace {
 // JSON for a dump: numbers tidied (float noise off), lists as arrays.
 nlohmann::ordered_json toJson(const Value& v) {
     switch (v.kind) {
-    case Value::Kind::Null: return nullptr;
-    case Value::Kind::Bool: return v.b;
-    case Value::Kind::Number: {
-        double r = std::round(v.n * 1e4) / 1e4;
-        if (r == std::floor(r) && std::fabs(r) < 1e15) return static_cast<int64_t>(r);
-        return r;
-    }
-    case Value::Kind::String: return v.s;
-    case Value::Kind::List: {
-        nlohmann::ordered_json a = nlohmann::ordered_json::array();
-        for (auto& e : v.list) a.push_back(toJson(e));
-        return a;
-    }
+        case Value::Kind::Null:
+            return nullptr;
+        case Value::Kind::Bool:
+            return v.b;
+        case Value::Kind::Number: {
+            double r = std::round(v.n * 1e4) / 1e4;
+            if (r == std::floor(r) && std::fabs(r) < 1e15) return static_cast<int64_t>(r);
+            return r;
+        }
+        case Value::Kind::String:
+            return v.s;
+        case Value::Kind::List: {
+            nlohmann::ordered_json a = nlohmann::ordered_json::array();
+            for (auto& e : v.list) a.push_back(toJson(e));
+            return a;
+        }
     }
     return nullptr;
 }

@@ -115,7 +115,9 @@ const ValueRef::Kind* selectorValue(const std::string& w) {
 
 bool isSelectorValue(const std::string& w) { return selectorValue(w) != nullptr; }
 
-bool startsLikeNumber(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.'; }
+bool startsLikeNumber(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
+}
 
 }  // namespace
 
@@ -222,11 +224,21 @@ bool parseQuoted(const std::string& w, std::string& out, std::string& err) {
         }
         if (++i >= w.size()) break;
         switch (w[i]) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        default: err = std::string("unknown escape \\") + w[i] + " in " + w; return false;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            default:
+                err = std::string("unknown escape \\") + w[i] + " in " + w;
+                return false;
         }
     }
     err = "unterminated quoted text " + w;
@@ -264,7 +276,10 @@ bool parseLiteralAt(const std::string& w, Value& out, std::string& err, int dept
         bool q = false;
         for (size_t i = 0; i <= inner.size() && !inner.empty(); ++i) {
             if (i < inner.size()) {
-                if (q && inner[i] == '\\') { ++i; continue; }
+                if (q && inner[i] == '\\') {
+                    ++i;
+                    continue;
+                }
                 if (inner[i] == '"') q = !q;
                 if (q || inner[i] != ',') continue;
             }

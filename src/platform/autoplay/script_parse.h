@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 #include <vector>
+
 #include "platform/value.h"
 
 namespace tk::script {
@@ -61,18 +62,18 @@ bool parseTarget(const std::vector<std::string>& words, size_t& i, Target& out, 
 
 struct ValueRef {
     enum class Kind {
-        Field,  // Class.field, Class[k].field[j].x
-        Store,  // store.KEY
-        Text,   // text SEL
-        Shown,  // shown SEL
-        Where,  // position SEL: the world position, [x, y, z]
-        Turn,   // rotation SEL: the world Euler angles in degrees, [x, y, z]
-        Mass,   // mass SEL: of the object's 2D body
+        Field,    // Class.field, Class[k].field[j].x
+        Store,    // store.KEY
+        Text,     // text SEL
+        Shown,    // shown SEL
+        Where,    // position SEL: the world position, [x, y, z]
+        Turn,     // rotation SEL: the world Euler angles in degrees, [x, y, z]
+        Mass,     // mass SEL: of the object's 2D body
         Gravity,  // gravityScale SEL: of the object's 2D body
         Picture,  // picture SEL: the resource path its image shows
         Tint,     // tint SEL: its image's colour, [r,g,b,a]
         Enabled,  // enabled SEL: of the component a selector names
-        Name,   // timeScale, frame, or a probe such as mode
+        Name,     // timeScale, frame, or a probe such as mode
     };
     Kind kind = Kind::Name;
     std::string cls;

@@ -13,12 +13,23 @@ std::string quoteText(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\0': out += "\\0"; break;
-        default: out += c;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\"";
@@ -26,13 +37,15 @@ std::string quoteText(const std::string& s) {
 
 std::string shown(const Value& v) {
     switch (v.kind) {
-    case Value::Kind::String: return quoteText(v.s);
-    case Value::Kind::List: {
-        std::string out = "[";
-        for (size_t i = 0; i < v.list.size(); ++i) out += (i ? ", " : "") + shown(v.list[i]);
-        return out + "]";
-    }
-    default: return v.toText();
+        case Value::Kind::String:
+            return quoteText(v.s);
+        case Value::Kind::List: {
+            std::string out = "[";
+            for (size_t i = 0; i < v.list.size(); ++i) out += (i ? ", " : "") + shown(v.list[i]);
+            return out + "]";
+        }
+        default:
+            return v.toText();
     }
 }
 
@@ -45,15 +58,19 @@ Value vecValue(Vec3 p) { return Value::listOf({Value::number(p.x), Value::number
 bool same(const Value& a, const Value& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
-    case Value::Kind::Null: return true;
-    case Value::Kind::Bool: return a.b == b.b;
-    case Value::Kind::Number: return nearlyEqual(a.n, b.n);
-    case Value::Kind::String: return a.s == b.s;
-    case Value::Kind::List:
-        if (a.list.size() != b.list.size()) return false;
-        for (size_t i = 0; i < a.list.size(); ++i)
-            if (!same(a.list[i], b.list[i])) return false;
-        return true;
+        case Value::Kind::Null:
+            return true;
+        case Value::Kind::Bool:
+            return a.b == b.b;
+        case Value::Kind::Number:
+            return nearlyEqual(a.n, b.n);
+        case Value::Kind::String:
+            return a.s == b.s;
+        case Value::Kind::List:
+            if (a.list.size() != b.list.size()) return false;
+            for (size_t i = 0; i < a.list.size(); ++i)
+                if (!same(a.list[i], b.list[i])) return false;
+            return true;
     }
     return false;
 }
@@ -103,10 +120,14 @@ Object* liveNamed(Object& o, const std::string& name) {
 
 Object& Runner::resolve(const Selector& s) {
     switch (s.kind) {
-    case Selector::Kind::Name: return named(s);
-    case Selector::Kind::Component: return component(s.cls, s.index).object();
-    case Selector::Kind::FieldRef: return referredTo(s);
-    case Selector::Kind::Match: return matching(s).object();
+        case Selector::Kind::Name:
+            return named(s);
+        case Selector::Kind::Component:
+            return component(s.cls, s.index).object();
+        case Selector::Kind::FieldRef:
+            return referredTo(s);
+        case Selector::Kind::Match:
+            return matching(s).object();
     }
     fail("bad selector " + s.source);
 }
@@ -173,35 +194,43 @@ bool Runner::readName(const std::string& name, Value& out) {
 
 Value Runner::read(const ValueRef& r) {
     switch (r.kind) {
-    case ValueRef::Kind::Name: {
-        Value v;
-        if (!readName(r.key, v)) fail("unknown value '" + r.key + "'");
-        return v;
-    }
-    case ValueRef::Kind::Store: {
-        auto& entries = e_.store().entries();
-        auto it = entries.find(r.key);
-        if (it == entries.end()) return Value::null();
-        if (auto* n = std::get_if<int64_t>(&it->second)) return Value::number(static_cast<double>(*n));
-        return Value::string(std::get<std::string>(it->second));
-    }
-    case ValueRef::Kind::Text: {
-        Object& o = resolve(r.sel);
-        if (!o.text()) fail(r.sel.source + " (" + o.name + ") has no text");
-        return Value::string(o.text()->text);
-    }
-    case ValueRef::Kind::Shown: return Value::boolean(resolve(r.sel).activeInHierarchy());
-    case ValueRef::Kind::Where: return vecValue(resolve(r.sel).position());
-    case ValueRef::Kind::Turn: return vecValue(resolve(r.sel).eulerAngles());
-    case ValueRef::Kind::Mass: return Value::number(bodyOf(r.sel).mass);
-    case ValueRef::Kind::Gravity: return Value::number(bodyOf(r.sel).gravityScale);
-    case ValueRef::Kind::Enabled: return Value::boolean(componentOf(r.sel).enabled());
-    case ValueRef::Kind::Picture: return Value::string(imageOf(r.sel).picture.path);
-    case ValueRef::Kind::Tint: {
-        const Color c = imageOf(r.sel).color;
-        return Value::listOf({Value::number(c.r), Value::number(c.g), Value::number(c.b), Value::number(c.a)});
-    }
-    case ValueRef::Kind::Field: return readField(r);
+        case ValueRef::Kind::Name: {
+            Value v;
+            if (!readName(r.key, v)) fail("unknown value '" + r.key + "'");
+            return v;
+        }
+        case ValueRef::Kind::Store: {
+            auto& entries = e_.store().entries();
+            auto it = entries.find(r.key);
+            if (it == entries.end()) return Value::null();
+            if (auto* n = std::get_if<int64_t>(&it->second)) return Value::number(static_cast<double>(*n));
+            return Value::string(std::get<std::string>(it->second));
+        }
+        case ValueRef::Kind::Text: {
+            Object& o = resolve(r.sel);
+            if (!o.text()) fail(r.sel.source + " (" + o.name + ") has no text");
+            return Value::string(o.text()->text);
+        }
+        case ValueRef::Kind::Shown:
+            return Value::boolean(resolve(r.sel).activeInHierarchy());
+        case ValueRef::Kind::Where:
+            return vecValue(resolve(r.sel).position());
+        case ValueRef::Kind::Turn:
+            return vecValue(resolve(r.sel).eulerAngles());
+        case ValueRef::Kind::Mass:
+            return Value::number(bodyOf(r.sel).mass);
+        case ValueRef::Kind::Gravity:
+            return Value::number(bodyOf(r.sel).gravityScale);
+        case ValueRef::Kind::Enabled:
+            return Value::boolean(componentOf(r.sel).enabled());
+        case ValueRef::Kind::Picture:
+            return Value::string(imageOf(r.sel).picture.path);
+        case ValueRef::Kind::Tint: {
+            const Color c = imageOf(r.sel).color;
+            return Value::listOf({Value::number(c.r), Value::number(c.g), Value::number(c.b), Value::number(c.a)});
+        }
+        case ValueRef::Kind::Field:
+            return readField(r);
     }
     return Value::null();
 }

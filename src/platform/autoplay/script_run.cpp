@@ -79,13 +79,19 @@ void Runner::runAd(const Command& c) {
 void Runner::runExpect(const Command& c) {
     const Check& check = c.check;
     switch (check.kind) {
-    case Check::Kind::Shown:
-    case Check::Kind::Hidden: return expectShown(check);
-    case Check::Kind::Log: return expectLog(check.text);
-    case Check::Kind::Opened: return expectOpened(check.text);
-    case Check::Kind::Played: return expectPlayed(check.sel);
-    case Check::Kind::Quit: return expectQuit();
-    case Check::Kind::Compare: return expectComparison(check);
+        case Check::Kind::Shown:
+        case Check::Kind::Hidden:
+            return expectShown(check);
+        case Check::Kind::Log:
+            return expectLog(check.text);
+        case Check::Kind::Opened:
+            return expectOpened(check.text);
+        case Check::Kind::Played:
+            return expectPlayed(check.sel);
+        case Check::Kind::Quit:
+            return expectQuit();
+        case Check::Kind::Compare:
+            return expectComparison(check);
     }
 }
 

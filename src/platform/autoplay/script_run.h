@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "platform/engine.h"
 #include "platform/autoplay/script.h"
+#include "platform/engine.h"
 
 namespace tk::script {
 

@@ -52,7 +52,7 @@ int run(const Options& opts, const MakeEngine& make) {
     drivers.reader = opts.reader ? opts.reader : std::make_shared<StdFileReader>();
     drivers.contentDir = opts.contentDir;
     if (opts.makeGraphics) drivers.graphics = opts.makeGraphics(drivers.reader);
-    drivers.audio = nullptr;  // silent
+    drivers.audio = nullptr;   // silent
     drivers.device = nullptr;  // no device: the engine keeps its own record of what was asked
     drivers.storeFile = opts.storeFile;
     drivers.screenWidth = opts.width;

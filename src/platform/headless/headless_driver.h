@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+
 #include "platform/engine_drivers.h"
 #include "platform/unchecked.h"
 
@@ -27,14 +28,14 @@ using PlayScript = std::function<int(Engine&, const std::string& file, Unchecked
 using TakeOver = std::function<int(const Options&, const MakeEngine&)>;
 
 struct Options {
-    std::string script;       // play script; empty: run `frames` frames and stop
-    std::string storeFile;    // empty: an empty store kept in memory
+    std::string script;     // play script; empty: run `frames` frames and stop
+    std::string storeFile;  // empty: an empty store kept in memory
     std::string contentDir;
     int fps = 60;
-    int width = 960;          // the platform's screen width, for layout arithmetic
+    int width = 960;  // the platform's screen width, for layout arithmetic
     int frames = 0;
-    PlayScript playScript;    // needed when `script` is set
-    TakeOver takeOver;        // set: runs in place of the script or the frames
+    PlayScript playScript;               // needed when `script` is set
+    TakeOver takeOver;                   // set: runs in place of the script or the frames
     std::shared_ptr<FileReader> reader;  // null: plain files
     // Offscreen drawing, made once the driver has chosen no display; null:
     // no screenshots.

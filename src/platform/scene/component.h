@@ -6,9 +6,10 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
 #include "platform/math.h"
-#include "platform/value.h"
 #include "platform/scene/widgets.h"
+#include "platform/value.h"
 
 namespace tk {
 
@@ -23,7 +24,10 @@ struct PointerEvent {
 };
 
 enum PointerHooks : unsigned {
-    kHookDown = 1, kHookUp = 2, kHookEnter = 4, kHookExit = 8,
+    kHookDown = 1,
+    kHookUp = 2,
+    kHookEnter = 4,
+    kHookExit = 8,
 };
 
 class Component {
@@ -43,9 +47,9 @@ public:
     bool isActiveAndEnabled() const;
 
     // ---- hooks, called by the engine ----
-    virtual void onCreate() {}   // once, when its object is first shown
-    virtual void onStart() {}    // once, before its first per-frame step
-    virtual void onUpdate() {}   // each frame while shown and enabled
+    virtual void onCreate() {}  // once, when its object is first shown
+    virtual void onStart() {}   // once, before its first per-frame step
+    virtual void onUpdate() {}  // each frame while shown and enabled
     virtual void onPointerDown(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&) {}
     virtual void onPointerEnter(const PointerEvent&) {}
@@ -62,8 +66,8 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool joined_ = false;     // takes part in per-frame steps
-    uint64_t order_ = 0;      // creation order
+    bool joined_ = false;  // takes part in per-frame steps
+    uint64_t order_ = 0;   // creation order
 };
 
 // ---------------------------------------------------------------------------
@@ -77,15 +81,15 @@ using RemapFn = std::function<Object*(Object*)>;
 
 struct FieldInfo {
     std::string name;
-    std::string kind;            // "int", "float", "bool", "text", "vector", "picture", "ref", "list<...>"
-    bool isPublic = true;        // set from templates; private fields only read
-    bool isReference = false;    // a ref, or a list of refs
-    bool filledByCode = false;   // public, but code fills it: a template may leave it unset
+    std::string kind;           // "int", "float", "bool", "text", "vector", "picture", "ref", "list<...>"
+    bool isPublic = true;       // set from templates; private fields only read
+    bool isReference = false;   // a ref, or a list of refs
+    bool filledByCode = false;  // public, but code fills it: a template may leave it unset
     std::function<Value(const Component&)> get;
     std::function<bool(Component&, const Value&, const FieldSetContext&, std::string&)> set;
     std::function<void(Component&, const Component&, const RemapFn&)> copy;
-    std::function<bool(const Component&)> wired;                 // refs: all set
-    std::function<Object*(const Component&, int)> refAt;         // refs: k-th object
+    std::function<bool(const Component&)> wired;          // refs: all set
+    std::function<Object*(const Component&, int)> refAt;  // refs: k-th object
 };
 
 // How a field type reads, writes and copies itself.
@@ -103,11 +107,20 @@ template <class M> struct NumberTraits : PlainFieldTraits<M> {
     static const char* kind() { return std::is_same_v<M, int> ? "int" : "float"; }
     static Value get(const M& v) { return Value::number(static_cast<double>(v)); }
     static bool set(M& dst, const Value& v, const FieldSetContext&, std::string& err) {
-        if (v.kind != Value::Kind::Number) { err = std::string("expected a number, got ") + v.kindName(); return false; }
+        if (v.kind != Value::Kind::Number) {
+            err = std::string("expected a number, got ") + v.kindName();
+            return false;
+        }
         // Range first: casting a number that does not fit is undefined.
         const double limit = std::is_same_v<M, int> ? 2147483647.0 : 3.4e38;
-        if (!(v.n >= -limit && v.n <= limit)) { err = "number out of range"; return false; }
-        if (std::is_same_v<M, int> && v.n != std::floor(v.n)) { err = "expected a whole number"; return false; }
+        if (!(v.n >= -limit && v.n <= limit)) {
+            err = "number out of range";
+            return false;
+        }
+        if (std::is_same_v<M, int> && v.n != std::floor(v.n)) {
+            err = "expected a whole number";
+            return false;
+        }
         dst = static_cast<M>(v.n);
         return true;
     }
@@ -119,7 +132,10 @@ template <> struct FieldTraits<bool> : PlainFieldTraits<bool> {
     static const char* kind() { return "bool"; }
     static Value get(const bool& v) { return Value::boolean(v); }
     static bool set(bool& d, const Value& v, const FieldSetContext&, std::string& err) {
-        if (v.kind != Value::Kind::Bool) { err = std::string("expected true or false, got ") + v.kindName(); return false; }
+        if (v.kind != Value::Kind::Bool) {
+            err = std::string("expected true or false, got ") + v.kindName();
+            return false;
+        }
         d = v.b;
         return true;
     }
@@ -129,7 +145,10 @@ template <> struct FieldTraits<std::string> : PlainFieldTraits<std::string> {
     static const char* kind() { return "text"; }
     static Value get(const std::string& v) { return Value::string(v); }
     static bool set(std::string& d, const Value& v, const FieldSetContext&, std::string& err) {
-        if (v.kind != Value::Kind::String) { err = std::string("expected a text, got ") + v.kindName(); return false; }
+        if (v.kind != Value::Kind::String) {
+            err = std::string("expected a text, got ") + v.kindName();
+            return false;
+        }
         d = v.s;
         return true;
     }
@@ -139,8 +158,14 @@ template <> struct FieldTraits<Picture> : PlainFieldTraits<Picture> {
     static const char* kind() { return "picture"; }
     static Value get(const Picture& v) { return v.empty() ? Value::null() : Value::string(v.path); }
     static bool set(Picture& d, const Value& v, const FieldSetContext&, std::string& err) {
-        if (v.kind == Value::Kind::Null) { d = {}; return true; }
-        if (v.kind != Value::Kind::String) { err = std::string("expected a picture path, got ") + v.kindName(); return false; }
+        if (v.kind == Value::Kind::Null) {
+            d = {};
+            return true;
+        }
+        if (v.kind != Value::Kind::String) {
+            err = std::string("expected a picture path, got ") + v.kindName();
+            return false;
+        }
         d.path = v.s;
         return true;
     }
@@ -155,11 +180,15 @@ template <> struct FieldTraits<Vec3> : PlainFieldTraits<Vec3> {
     }
     static bool set(Vec3& d, const Value& v, const FieldSetContext&, std::string& err) {
         if (v.kind != Value::Kind::List || v.list.size() < 2 || v.list.size() > 3) {
-            err = "expected [x, y] or [x, y, z]"; return false;
+            err = "expected [x, y] or [x, y, z]";
+            return false;
         }
         float c[3] = {0, 0, 0};
         for (size_t i = 0; i < v.list.size(); ++i) {
-            if (v.list[i].kind != Value::Kind::Number) { err = "expected numbers in the vector"; return false; }
+            if (v.list[i].kind != Value::Kind::Number) {
+                err = "expected numbers in the vector";
+                return false;
+            }
             c[i] = static_cast<float>(v.list[i].n);
         }
         d = {c[0], c[1], c[2]};
@@ -191,11 +220,23 @@ template <class T> struct FieldTraits<Ref<T>> {
         return o ? Value::string(objectNameOf(o)) : Value::null();
     }
     static bool set(Ref<T>& d, const Value& v, const FieldSetContext& ctx, std::string& err) {
-        if (v.kind == Value::Kind::Null) { d = Ref<T>(); return true; }
-        if (v.kind != Value::Kind::String) { err = std::string("expected a node name, got ") + v.kindName(); return false; }
+        if (v.kind == Value::Kind::Null) {
+            d = Ref<T>();
+            return true;
+        }
+        if (v.kind != Value::Kind::String) {
+            err = std::string("expected a node name, got ") + v.kindName();
+            return false;
+        }
         Object* o = ctx.resolve ? ctx.resolve(v.s) : nullptr;
-        if (!o) { err = "refers to '" + v.s + "', which is not a node of this template"; return false; }
-        if (!partOf<T>(o)) { err = "node '" + v.s + "' lacks the part or component this field needs"; return false; }
+        if (!o) {
+            err = "refers to '" + v.s + "', which is not a node of this template";
+            return false;
+        }
+        if (!partOf<T>(o)) {
+            err = "node '" + v.s + "' lacks the part or component this field needs";
+            return false;
+        }
         d = Ref<T>(o);
         return true;
     }
@@ -214,10 +255,16 @@ template <class E> struct FieldTraits<std::vector<E>> {
         return Value::listOf(std::move(out));
     }
     static bool set(std::vector<E>& d, const Value& v, const FieldSetContext& ctx, std::string& err) {
-        if (v.kind != Value::Kind::List) { err = std::string("expected a list, got ") + v.kindName(); return false; }
+        if (v.kind != Value::Kind::List) {
+            err = std::string("expected a list, got ") + v.kindName();
+            return false;
+        }
         std::vector<E> out(v.list.size());
         for (size_t i = 0; i < v.list.size(); ++i) {
-            if (!Inner::set(out[i], v.list[i], ctx, err)) { err = "entry " + std::to_string(i) + ": " + err; return false; }
+            if (!Inner::set(out[i], v.list[i], ctx, err)) {
+                err = "entry " + std::to_string(i) + ": " + err;
+                return false;
+            }
         }
         d = std::move(out);
         return true;
@@ -229,7 +276,8 @@ template <class E> struct FieldTraits<std::vector<E>> {
     static bool isRef() { return Inner::isRef(); }
     static bool wired(const std::vector<E>& v) {
         if (v.empty()) return !Inner::isRef();
-        for (auto& e : v) if (!Inner::wired(e)) return false;
+        for (auto& e : v)
+            if (!Inner::wired(e)) return false;
         return true;
     }
     static Object* refAt(const std::vector<E>& v, int k) {
@@ -238,14 +286,19 @@ template <class E> struct FieldTraits<std::vector<E>> {
     }
 };
 
-template <class C>
-class Fields {
+template <class C> class Fields {
 public:
     explicit Fields(std::vector<FieldInfo>& out) : out_(out) {}
     // A field that templates set (the editor's public fields).
-    template <class M> Fields& pub(const char* name, M C::*member) { add(name, member, true); return *this; }
+    template <class M> Fields& pub(const char* name, M C::*member) {
+        add(name, member, true);
+        return *this;
+    }
     // State set by code, readable by scripts and dumps.
-    template <class M> Fields& priv(const char* name, M C::*member) { add(name, member, false); return *this; }
+    template <class M> Fields& priv(const char* name, M C::*member) {
+        add(name, member, false);
+        return *this;
+    }
     // A public field that code fills while the game runs (a template may set it).
     template <class M> Fields& pubByCode(const char* name, M C::*member) {
         add(name, member, true);
@@ -282,7 +335,8 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     unsigned pointerHooks = 0;
     const FieldInfo* field(const std::string& fieldName) const {
-        for (auto& f : fields) if (f.name == fieldName) return &f;
+        for (auto& f : fields)
+            if (f.name == fieldName) return &f;
         return nullptr;
     }
 };
@@ -316,9 +370,13 @@ template <class T> const ComponentType& componentType() {
 // The explicit table of component classes, by name.
 class ComponentTable {
 public:
-    template <class T> ComponentTable& add() { types_.push_back(&componentType<T>()); return *this; }
+    template <class T> ComponentTable& add() {
+        types_.push_back(&componentType<T>());
+        return *this;
+    }
     const ComponentType* find(const std::string& name) const {
-        for (auto* t : types_) if (t->name == name) return t;
+        for (auto* t : types_)
+            if (t->name == name) return t;
         return nullptr;
     }
     const std::vector<const ComponentType*>& all() const { return types_; }

@@ -111,8 +111,7 @@ const Object::WorldTransform& Object::world() const {
         w.toLocal = fromParent * p.toLocal;
         w.localOfWorldOrigin = fromParent * (p.localOfWorldOrigin - localPosition_);
         w.rotation = p.rotation * turn;
-        w.lossyScale = {localScale_.x * p.lossyScale.x, localScale_.y * p.lossyScale.y,
-                        localScale_.z * p.lossyScale.z};
+        w.lossyScale = {localScale_.x * p.lossyScale.x, localScale_.y * p.lossyScale.y, localScale_.z * p.lossyScale.z};
     } else {
         w.toWorld = toParent;
         w.origin = localPosition_;
@@ -160,16 +159,37 @@ void Object::translate(const Vec3& local) { setPosition(position() + rotation().
 
 // ---- parts ----
 
-Image& Object::addImage() { if (!image_) image_ = std::make_unique<Image>(); return *image_; }
-Text& Object::addText() { if (!text_) text_ = std::make_unique<Text>(); return *text_; }
-Button& Object::addButton() { if (!button_) button_ = std::make_unique<Button>(); return *button_; }
+Image& Object::addImage() {
+    if (!image_) image_ = std::make_unique<Image>();
+    return *image_;
+}
+Text& Object::addText() {
+    if (!text_) text_ = std::make_unique<Text>();
+    return *text_;
+}
+Button& Object::addButton() {
+    if (!button_) button_ = std::make_unique<Button>();
+    return *button_;
+}
 Sound& Object::addSound() {
-    if (!sound_) { sound_ = std::make_unique<Sound>(); sound_->owner_ = this; }
+    if (!sound_) {
+        sound_ = std::make_unique<Sound>();
+        sound_->owner_ = this;
+    }
     return *sound_;
 }
-Animator& Object::addAnimator() { if (!animator_) animator_ = std::make_unique<Animator>(); return *animator_; }
-Collider& Object::addCollider() { if (!collider_) collider_ = std::make_unique<Collider>(); return *collider_; }
-Body& Object::addBody() { if (!body_) body_ = std::make_unique<Body>(); return *body_; }
+Animator& Object::addAnimator() {
+    if (!animator_) animator_ = std::make_unique<Animator>();
+    return *animator_;
+}
+Collider& Object::addCollider() {
+    if (!collider_) collider_ = std::make_unique<Collider>();
+    return *collider_;
+}
+Body& Object::addBody() {
+    if (!body_) body_ = std::make_unique<Body>();
+    return *body_;
+}
 
 // ---- components ----
 

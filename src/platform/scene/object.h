@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
 #include "platform/math.h"
 #include "platform/presentation.h"
 #include "platform/scene/widgets.h"
@@ -33,8 +34,7 @@ template <class T> T* partOf(Object* o);
 // A reference field: to an object (Ref<Object>), to one of its parts
 // (Ref<Image>, Ref<Text>, Ref<Button>, Ref<Sound>, Ref<Animator>) or to a
 // component of a class (Ref<level7>).
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(Object* o);  // NOLINT: a reference is made from an object
@@ -74,8 +74,8 @@ public:
     const std::vector<Object*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Object* child(int i) const { return children_.at(static_cast<size_t>(i)); }
-    Object* findChild(const std::string& childName) const;       // direct children
-    Object* findDescendant(const std::string& nodeName);         // self included
+    Object* findChild(const std::string& childName) const;  // direct children
+    Object* findDescendant(const std::string& nodeName);    // self included
     // Keeps the local transform. Refused when newParent is this object or
     // one of its descendants.
     void setParent(Object* newParent);
@@ -192,8 +192,7 @@ private:
 
 namespace tk {
 
-template <class T>
-Ref<T>::Ref(Object* o) {
+template <class T> Ref<T>::Ref(Object* o) {
     if (o) handle_ = o->handle();
 }
 
@@ -216,8 +215,6 @@ template <class T> T* Object::getComponent() const {
     return nullptr;
 }
 
-template <class T> T& Object::addComponent() {
-    return static_cast<T&>(addComponent(componentType<T>()));
-}
+template <class T> T& Object::addComponent() { return static_cast<T&>(addComponent(componentType<T>())); }
 
 }  // namespace tk

@@ -69,8 +69,7 @@ void Scene::destroyNow(Object* o) {
     while (!o->children_.empty()) destroyNow(o->children_.back());
     host_.objectLeavingPhysics(*o);
     if (o->sound_) o->sound_->stop();
-    for (auto& c : o->components_)
-        order_.erase(std::remove(order_.begin(), order_.end(), c.get()), order_.end());
+    for (auto& c : o->components_) order_.erase(std::remove(order_.begin(), order_.end(), c.get()), order_.end());
     detach(o);
     uint32_t index = o->handle_.index;
     o->components_.clear();

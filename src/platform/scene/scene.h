@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "platform/scene/object.h"
 #include "platform/scene/scene_host.h"
 

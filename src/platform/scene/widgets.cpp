@@ -33,7 +33,10 @@ const AnimKey* keyAtOrBefore(const AnimClip& c, float t, const AnimKey** next) {
     *next = nullptr;
     for (auto& k : c.keys) {
         if (k.t <= t) prev = &k;
-        else { *next = &k; break; }
+        else {
+            *next = &k;
+            break;
+        }
     }
     return prev;
 }
@@ -42,12 +45,15 @@ const AnimKey* keyAtOrBefore(const AnimClip& c, float t, const AnimKey** next) {
 void Animator::update(Object& self, float dt) {
     int chosen = -1, idle = -1;
     for (size_t i = 0; i < clips.size(); ++i) {
-        if (clips[i].param.empty()) { if (idle < 0) idle = static_cast<int>(i); }
-        else if (getBool(clips[i].param)) chosen = static_cast<int>(i);
+        if (clips[i].param.empty()) {
+            if (idle < 0) idle = static_cast<int>(i);
+        } else if (getBool(clips[i].param)) chosen = static_cast<int>(i);
     }
     if (chosen < 0) chosen = idle;
-    if (chosen != current_) { current_ = chosen; time_ = 0; }
-    else time_ += dt;
+    if (chosen != current_) {
+        current_ = chosen;
+        time_ = 0;
+    } else time_ += dt;
     if (current_ < 0) return;
 
     const AnimClip& clip = clips[static_cast<size_t>(current_)];

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <vector>
+
 #include "platform/body_settings.h"
 #include "platform/graphics.h"
 #include "platform/math.h"
@@ -24,9 +25,9 @@ class Image {
 public:
     Picture picture;
     Color color{255, 255, 255, 255};
-    bool drawn = true;          // whether it is drawn (and so hit)
-    bool takesPresses = true;   // whether it receives pointer presses
-    Vec2 uvOffset{0, 0};        // texture offset, for strip animations
+    bool drawn = true;         // whether it is drawn (and so hit)
+    bool takesPresses = true;  // whether it receives pointer presses
+    Vec2 uvOffset{0, 0};       // texture offset, for strip animations
     Vec2 uvScale{1, 1};
 };
 
@@ -45,7 +46,7 @@ public:
     size_t listenerCount() const { return listeners_.size(); }
     // Runs the listeners as a click does (on a copy: a listener may remove all).
     void click();
-    bool pressed = false;       // held down right now (drawn darker)
+    bool pressed = false;  // held down right now (drawn darker)
 
 private:
     std::vector<Listener> listeners_;
@@ -53,11 +54,11 @@ private:
 
 // A sound source's settings, as the template gives them.
 struct SoundSettings {
-    std::string clip;           // resource path of the sound
+    std::string clip;  // resource path of the sound
     bool loop = false;
     float volume = 1.0f;
-    bool music = false;         // follows the music switch, not the effects one
-    bool playOnClick = false;   // started by a click on its object's button
+    bool music = false;        // follows the music switch, not the effects one
+    bool playOnClick = false;  // started by a click on its object's button
 };
 
 class Sound : public SoundSettings {
@@ -86,8 +87,8 @@ struct AnimKey {
 };
 
 struct AnimClip {
-    std::string param;          // empty: the idle clip
-    std::string target;         // child name; empty: the animator's own object
+    std::string param;   // empty: the idle clip
+    std::string target;  // child name; empty: the animator's own object
     float duration = 1;
     bool loop = false;
     std::vector<AnimKey> keys;
@@ -115,34 +116,49 @@ private:
 // A collider's settings, as the template gives them.
 struct ColliderSettings {
     enum class Shape { Box, Circle } shape = Shape::Box;
-    Vec2 size{0, 0};            // zero: the object's own size
+    Vec2 size{0, 0};  // zero: the object's own size
     bool trigger = true;
 };
 
 class Collider : public ColliderSettings {
 public:
-    int bodyId = -1;            // engine-owned
+    int bodyId = -1;  // engine-owned
     bool bodyEnabled = false;
-    Vec3 lastSynced;            // engine-owned: where physics last put it
+    Vec3 lastSynced;  // engine-owned: where physics last put it
     float lastSyncedAngle = 0;
 };
 
 class Body : public BodySettings {
 public:
     // Requests served by the next physics step.
-    void addForce(Vec3 f) { force += f; hasForce = true; }
-    void movePosition(Vec3 p) { target = p; hasTarget = true; }
-    Vec3 velocity;              // read back after each step; written: set
+    void addForce(Vec3 f) {
+        force += f;
+        hasForce = true;
+    }
+    void movePosition(Vec3 p) {
+        target = p;
+        hasTarget = true;
+    }
+    Vec3 velocity;  // read back after each step; written: set
     bool setVelocityRequested = false;
-    void setVelocity(Vec3 v) { velocity = v; setVelocityRequested = true; }
+    void setVelocity(Vec3 v) {
+        velocity = v;
+        setVelocityRequested = true;
+    }
     Vec3 force;
     bool hasForce = false;
     Vec3 target;
     bool hasTarget = false;
     bool gravityScaleDirty = false;
-    void setGravityScale(float s) { gravityScale = s; gravityScaleDirty = true; }
+    void setGravityScale(float s) {
+        gravityScale = s;
+        gravityScaleDirty = true;
+    }
     bool massDirty = false;
-    void setMass(float m) { mass = m; massDirty = true; }
+    void setMass(float m) {
+        mass = m;
+        massDirty = true;
+    }
 };
 
 }  // namespace tk

@@ -49,9 +49,7 @@ void quietAlsa() {
 #endif
 }
 
-void playSilently(const std::string& reason) {
-    logLine("no sound device: the game plays silently (" + reason + ")");
-}
+void playSilently(const std::string& reason) { logLine("no sound device: the game plays silently (" + reason + ")"); }
 
 class SdlAudio : public DeviceAudio {
 public:
@@ -111,7 +109,8 @@ public:
         if (auto it = chunks_.find(resourcePath); it != chunks_.end() && open_)
             return it->second ? start(handle, it->second, loop, volume, group) : -1;
         if (!chunks_.count(resourcePath) && !decoding_.count(resourcePath))
-            decoding_.emplace(resourcePath, startTask(decodeClip, reader_, inContent(resourcePath), resourcePath, cancel_));
+            decoding_.emplace(resourcePath,
+                              startTask(decodeClip, reader_, inContent(resourcePath), resourcePath, cancel_));
         waiting_.push_back({handle, resourcePath, loop, volume, group});
         return handle;
     }
@@ -136,8 +135,9 @@ public:
     void stop(int handle) override {
         if (handle < 0) return;
         if (handle == streamed_.handle) stopStreamed();
-        waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.handle == handle; }),
-                       waiting_.end());
+        waiting_.erase(
+            std::remove_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.handle == handle; }),
+            waiting_.end());
         if (!open_) return;
         // The channel may since have finished and been given to another sound.
         for (int c = 0; c < kChannels; ++c)
@@ -148,10 +148,8 @@ public:
         paused_ = paused;
         streamPaused_ = paused;
         if (!open_) return;
-        if (paused)
-            Mix_Pause(-1);
-        else
-            Mix_Resume(-1);
+        if (paused) Mix_Pause(-1);
+        else Mix_Resume(-1);
     }
 
 private:
@@ -380,7 +378,7 @@ private:
     std::future<Opened> opening_;
     std::unique_ptr<PatchStream> stream_;  // read by the device's thread while hooked
     bool hooked_ = false;
-    std::vector<int16_t> streamBuffer_;    // the device's thread's own
+    std::vector<int16_t> streamBuffer_;  // the device's thread's own
     std::atomic<float> streamLevel_{1};
     std::atomic<bool> streamPaused_{false};
 };

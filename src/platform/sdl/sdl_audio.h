@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+
 #include "platform/audio.h"
 #include "platform/resources.h"
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+
 #include "platform/resources.h"
 #include "platform/store.h"
 

@@ -13,9 +13,10 @@
 #include <map>
 
 #ifndef _WIN32
+#include <unistd.h>
+
 #include <csignal>
 #include <ctime>
-#include <unistd.h>
 #endif
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -57,10 +58,8 @@ public:
     }
     void quit() override { quit_ = true; }
     void keepAwake(bool on) override {
-        if (on)
-            SDL_DisableScreenSaver();
-        else
-            SDL_EnableScreenSaver();
+        if (on) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
     }
     bool quitAsked() const { return quit_; }
 
@@ -70,11 +69,16 @@ private:
 
 Orientation fromSdl(SDL_DisplayOrientation o, Orientation fallback) {
     switch (o) {
-    case SDL_ORIENTATION_LANDSCAPE: return Orientation::LandscapeLeft;          // right edge up
-    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return Orientation::LandscapeRight;  // left edge up
-    case SDL_ORIENTATION_PORTRAIT: return Orientation::Portrait;
-    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return Orientation::PortraitUpsideDown;
-    default: return fallback;
+        case SDL_ORIENTATION_LANDSCAPE:
+            return Orientation::LandscapeLeft;  // right edge up
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+            return Orientation::LandscapeRight;  // left edge up
+        case SDL_ORIENTATION_PORTRAIT:
+            return Orientation::Portrait;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+            return Orientation::PortraitUpsideDown;
+        default:
+            return fallback;
     }
 }
 
@@ -88,19 +92,20 @@ Orientation fromSdl(SDL_DisplayOrientation o, Orientation fallback) {
 Vec3 accelToGame(const float v[3], Orientation o) {
     float x = v[0], y = v[1];
     switch (o) {
-    case Orientation::LandscapeLeft:  // device's right edge is the screen's top
-        x = -v[1];
-        y = v[0];
-        break;
-    case Orientation::LandscapeRight:  // device's left edge is the screen's top
-        x = v[1];
-        y = -v[0];
-        break;
-    case Orientation::PortraitUpsideDown:
-        x = -v[0];
-        y = -v[1];
-        break;
-    case Orientation::Portrait: break;
+        case Orientation::LandscapeLeft:  // device's right edge is the screen's top
+            x = -v[1];
+            y = v[0];
+            break;
+        case Orientation::LandscapeRight:  // device's left edge is the screen's top
+            x = v[1];
+            y = -v[0];
+            break;
+        case Orientation::PortraitUpsideDown:
+            x = -v[0];
+            y = -v[1];
+            break;
+        case Orientation::Portrait:
+            break;
     }
     const float g = SDL_STANDARD_GRAVITY;
     return {-x / g, -y / g, -v[2] / g};
@@ -205,54 +210,69 @@ private:
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
 
-        // The renderer has already mapped mouse positions into the 960x540
-        // logical canvas.
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            mouseDown_ = true;
-            mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-            send(PointerInput::Kind::Down, 0, mouse_.x, mouse_.y);
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;  // hovering is not touching
-            mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-            send(PointerInput::Kind::Move, 0, mouse_.x, mouse_.y);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-            mouseDown_ = false;
-            mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-            send(PointerInput::Kind::Up, 0, mouse_.x, mouse_.y);
-            break;
+            // The renderer has already mapped mouse positions into the 960x540
+            // logical canvas.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                send(PointerInput::Kind::Down, 0, mouse_.x, mouse_.y);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;  // hovering is not touching
+                mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                send(PointerInput::Kind::Move, 0, mouse_.x, mouse_.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                send(PointerInput::Kind::Up, 0, mouse_.x, mouse_.y);
+                break;
 
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: finger(e.tfinger, e.type); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                finger(e.tfinger, e.type);
+                break;
 
-        case SDL_KEYDOWN: key(e.key); break;
+            case SDL_KEYDOWN:
+                key(e.key);
+                break;
 
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) liftAll();
-            else if (showsAgain(e.window.event)) repaint_ = true;
-            if (kInBrowser) pageWindowEvent(e.window.event);
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: repaint_ = true; break;
-        case SDL_DISPLAYEVENT:
-            if (android_ && e.display.event == SDL_DISPLAYEVENT_ORIENTATION) {
-                orientation_ = fromSdl(static_cast<SDL_DisplayOrientation>(e.display.data1), orientation_);
-                input().setOrientation(orientation_);
-            }
-            break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) liftAll();
+                else if (showsAgain(e.window.event)) repaint_ = true;
+                if (kInBrowser) pageWindowEvent(e.window.event);
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                repaint_ = true;
+                break;
+            case SDL_DISPLAYEVENT:
+                if (android_ && e.display.event == SDL_DISPLAYEVENT_ORIENTATION) {
+                    orientation_ = fromSdl(static_cast<SDL_DisplayOrientation>(e.display.data1), orientation_);
+                    input().setOrientation(orientation_);
+                }
+                break;
 
-        // SDL hands these over on the main thread and waits for them to be
-        // taken before it lets Android pause us, so saving here is in time.
-        case SDL_APP_WILLENTERBACKGROUND: goToBackground(); break;
-        case SDL_APP_DIDENTERFOREGROUND: comeToForeground(); break;
-        case SDL_APP_TERMINATING: quit_ = true; break;
-        default: break;
+            // SDL hands these over on the main thread and waits for them to be
+            // taken before it lets Android pause us, so saving here is in time.
+            case SDL_APP_WILLENTERBACKGROUND:
+                goToBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                comeToForeground();
+                break;
+            case SDL_APP_TERMINATING:
+                quit_ = true;
+                break;
+            default:
+                break;
         }
     }
 
@@ -268,13 +288,15 @@ private:
 
     static bool showsAgain(Uint8 windowEvent) {
         switch (windowEvent) {
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: return true;
-        default: return false;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -328,16 +350,21 @@ private:
             return;
         }
         switch (k.keysym.scancode) {
-        case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: input().pressBack(); break;
-        case SDL_SCANCODE_S: shakeLeft_ = kShakeSeconds; break;
-        case SDL_SCANCODE_O:
-            if (!android_) {  // a phone turns for real
-                orientation_ = input().isPortrait() ? Orientation::LandscapeLeft : Orientation::Portrait;
-                input().setOrientation(orientation_);
-            }
-            break;
-        default: break;
+            case SDL_SCANCODE_ESCAPE:
+            case SDL_SCANCODE_AC_BACK:
+                input().pressBack();
+                break;
+            case SDL_SCANCODE_S:
+                shakeLeft_ = kShakeSeconds;
+                break;
+            case SDL_SCANCODE_O:
+                if (!android_) {  // a phone turns for real
+                    orientation_ = input().isPortrait() ? Orientation::LandscapeLeft : Orientation::Portrait;
+                    input().setOrientation(orientation_);
+                }
+                break;
+            default:
+                break;
         }
     }
 
@@ -522,12 +549,12 @@ const char* const kHeadlessHint = "to play without a display, run headless: tric
 void setWindowHints() {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");         // we pace ourselves, see playFrames()
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // we pace ourselves, see playFrames()
     // Draws are batched even when a renderer is picked by name (SDL turns
     // batching off then, for programs that mix in their own GL calls; we
     // make none).
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // no touches made up from the mouse
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // no touches made up from the mouse
     // SDL's software renderer would show each frame through an OpenGL
     // texture: starting OpenGL only to copy finished pixels costs the start
     // some 100 ms and the game some 90 MB, and the window's own surface
@@ -639,9 +666,15 @@ class FrameLoop {
 public:
     FrameLoop(EngineLoop& engine, WindowGraphics& canvas, SdlDevice& device, DesktopWindow* desktop, bool android,
               std::function<void()> afterFirstPresent)
-        : engine_(engine), canvas_(canvas), device_(device), pump_(engine, android),
-          afterFirstPresent_(std::move(afterFirstPresent)), freq_(SDL_GetPerformanceFrequency()),
-          period_(freq_ / 60), last_(SDL_GetPerformanceCounter() - period_), next_(last_ + period_) {
+        : engine_(engine),
+          canvas_(canvas),
+          device_(device),
+          pump_(engine, android),
+          afterFirstPresent_(std::move(afterFirstPresent)),
+          freq_(SDL_GetPerformanceFrequency()),
+          period_(freq_ / 60),
+          last_(SDL_GetPerformanceCounter() - period_),
+          next_(last_ + period_) {
         if (desktop) pump_.onFullscreenKey([desktop] { desktop->toggleFullscreen(); });
     }
 
@@ -806,8 +839,8 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
         if (!kInBrowser) r.sound->openDevice();
         if (r.desktop) r.desktop->setIcon(*r.reader, contentDir);
     };
-    run->frames = std::make_unique<FrameLoop>(*run->engine, *run->canvas, run->device, run->desktop.get(),
-                                              opts.android, afterFirstPresent);
+    run->frames = std::make_unique<FrameLoop>(*run->engine, *run->canvas, run->device, run->desktop.get(), opts.android,
+                                              afterFirstPresent);
     if (kInBrowser) run->frames->pump().onPlayerTouch([&r] { r.sound->openDevice(); });
     return driveFrames(std::move(run));
 }

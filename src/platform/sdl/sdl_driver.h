@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+
 #include "platform/engine_drivers.h"
 
 namespace tk::sdl {
@@ -10,8 +11,8 @@ namespace tk::sdl {
 struct WindowOptions {
     std::string title = "二十八个套路";
     std::string contentDir;
-    std::string fontPath;     // empty: the built-in default (WenQuanYi Micro Hei)
-    std::string storeFile;    // empty: <SDL pref path>/store.json
+    std::string fontPath;   // empty: the built-in default (WenQuanYi Micro Hei)
+    std::string storeFile;  // empty: <SDL pref path>/store.json
     bool android = false;
 };
 
@@ -32,9 +33,7 @@ std::shared_ptr<FileReader> makeReader();
 // needed): the same drawing code as the window, for headless screenshots.
 // cacheFolder: where rasterised pictures are kept from run to run; empty
 // (scripted runs): nowhere.
-std::unique_ptr<Graphics> makeOffscreenGraphics(std::shared_ptr<FileReader> reader,
-                                                const std::string& contentDir,
-                                                const std::string& fontPath,
-                                                const std::string& cacheFolder = "");
+std::unique_ptr<Graphics> makeOffscreenGraphics(std::shared_ptr<FileReader> reader, const std::string& contentDir,
+                                                const std::string& fontPath, const std::string& cacheFolder = "");
 
 }  // namespace tk::sdl

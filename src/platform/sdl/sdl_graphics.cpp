@@ -23,10 +23,10 @@
 #include "platform/damage.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
-#include "platform/tasks.h"
 #include "platform/sdl/sdl_driver.h"
 #include "platform/sdl/sdl_raster_cache.h"
 #include "platform/sdl/sdl_soft_copies.h"
+#include "platform/tasks.h"
 #include "platform/text_layout.h"
 
 #ifndef TRICKS_FONT
@@ -276,8 +276,8 @@ private:
 
     struct Picture {
         bool svg = false;
-        std::string data;          // file bytes, until a texture is made of them
-        uint64_t hash = 0;         // of the file's bytes: the disk cache's key
+        std::string data;   // file bytes, until a texture is made of them
+        uint64_t hash = 0;  // of the file's bytes: the disk cache's key
         int naturalW = 0, naturalH = 0;
         std::vector<TextureRef> textures;
     };
@@ -453,8 +453,9 @@ private:
         pictureBytes_ += pic.textures.back().bytes();
         // A picture needs few sizes at once; the oldest extra ones go.
         if (pic.textures.size() > 3) {
-            auto oldest = std::min_element(pic.textures.begin(), pic.textures.end() - 1,
-                                           [](const TextureRef& a, const TextureRef& b) { return a.lastUsed < b.lastUsed; });
+            auto oldest =
+                std::min_element(pic.textures.begin(), pic.textures.end() - 1,
+                                 [](const TextureRef& a, const TextureRef& b) { return a.lastUsed < b.lastUsed; });
             dropTexture(pic.textures, oldest);
         }
         return &pic.textures.back();
@@ -501,7 +502,8 @@ private:
             if (c.kind != DrawCall::Kind::Picture || c.texture != 0) continue;
             Picture* pic = picture(c.str);
             const Stretch st = stretchOf(c.q, c.uvScale);
-            const TextureRef* t = pic ? pictureTexture(c.str, *pic, st.w / st.su * scale_, st.h / st.sv * scale_) : nullptr;
+            const TextureRef* t =
+                pic ? pictureTexture(c.str, *pic, st.w / st.su * scale_, st.h / st.sv * scale_) : nullptr;
             if (t) c.texture = t->id;
         }
     }
@@ -739,7 +741,7 @@ private:
         Kind kind = Kind::Fill;
         std::string str;  // the picture's path or the text
         DrawQuad q;
-        Color color;      // tint, fill or text colour
+        Color color;  // tint, fill or text colour
         Vec2 uvOffset, uvScale;
         TextStyle style;
         uint64_t texture = 0;  // which raster of the picture
@@ -751,8 +753,10 @@ private:
                 case Kind::Picture:
                     return texture == o.texture && uvOffset.x == o.uvOffset.x && uvOffset.y == o.uvOffset.y &&
                            uvScale.x == o.uvScale.x && uvScale.y == o.uvScale.y;
-                case Kind::Text: return sameStyle(style, o.style);
-                case Kind::Fill: return true;
+                case Kind::Text:
+                    return sameStyle(style, o.style);
+                case Kind::Fill:
+                    return true;
             }
             return false;
         }
@@ -764,8 +768,10 @@ private:
                 case Kind::Picture:
                     return texture == o.texture && uvOffset.x == o.uvOffset.x && uvOffset.y == o.uvOffset.y &&
                            uvScale.x == o.uvScale.x && uvScale.y == o.uvScale.y;
-                case Kind::Text: return sameColor(color, o.color) && sameStyle(style, o.style);
-                case Kind::Fill: return true;
+                case Kind::Text:
+                    return sameColor(color, o.color) && sameStyle(style, o.style);
+                case Kind::Fill:
+                    return true;
             }
             return false;
         }
@@ -817,8 +823,8 @@ private:
     // still holds that frame and drawing a part gives the very pixels that
     // drawing it all would; otherwise draws everything.
     void paintFrame() {
-        const bool partial = !repaintAll_ && copies_->exact() && clear_.r == lastClear_.r &&
-                             clear_.g == lastClear_.g && clear_.b == lastClear_.b && clear_.a == lastClear_.a;
+        const bool partial = !repaintAll_ && copies_->exact() && clear_.r == lastClear_.r && clear_.g == lastClear_.g &&
+                             clear_.b == lastClear_.b && clear_.a == lastClear_.a;
         repaintAll_ = false;
         presentRects_.clear();
         if (partial) paintChanges();
@@ -906,9 +912,15 @@ private:
 
     void paintCall(const DrawCall& c, bool steady) {
         switch (c.kind) {
-            case DrawCall::Kind::Picture: paintPicture(c, steady); break;
-            case DrawCall::Kind::Fill: paintFill(c); break;
-            case DrawCall::Kind::Text: paintText(c, steady); break;
+            case DrawCall::Kind::Picture:
+                paintPicture(c, steady);
+                break;
+            case DrawCall::Kind::Fill:
+                paintFill(c);
+                break;
+            case DrawCall::Kind::Text:
+                paintText(c, steady);
+                break;
         }
     }
 
@@ -1001,8 +1013,7 @@ private:
 
     // Each line of a text draw with where it lands; lines that cannot be
     // rendered are left out.
-    template <class Fn>
-    void forEachLine(const DrawCall& c, Fn&& fn) {
+    template <class Fn> void forEachLine(const DrawCall& c, Fn&& fn) {
         const DrawQuad& box = c.q;
         const TextStyle& style = c.style;
         const int px = pixelSize(style.size);
@@ -1019,9 +1030,7 @@ private:
             const LineTexture* lt = lineTexture(lines[i], px, f, c.color);
             if (!lt) continue;
             const float lw = lt->w / scale_, lh = lt->h / scale_;
-            float x = style.align == Align::Left    ? left
-                      : style.align == Align::Right ? right - lw
-                                                    : box.cx - lw / 2;
+            float x = style.align == Align::Left ? left : style.align == Align::Right ? right - lw : box.cx - lw / 2;
             float y = top + advance * (static_cast<float>(i) + 0.5f) - lh / 2;
             if (box.angle == 0) {  // on whole output pixels, glyphs stay sharp
                 x = std::round(x * scale_) / scale_;
@@ -1078,7 +1087,8 @@ private:
         int ow = 0, oh = 0;
         if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
         const SDL_Rect canvas{static_cast<int>(std::lround(vp.x * sx)), static_cast<int>(std::lround(vp.y * sy)),
-                              static_cast<int>(std::lround(kCanvasW * sx)), static_cast<int>(std::lround(kCanvasH * sy))};
+                              static_cast<int>(std::lround(kCanvasW * sx)),
+                              static_cast<int>(std::lround(kCanvasH * sy))};
         SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
         int w = 0, h = 0;
@@ -1098,14 +1108,14 @@ private:
         return ok;
     }
 
-    SDL_Window* window_;         // null offscreen
+    SDL_Window* window_;  // null offscreen
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SoftwareCopies> copies_;  // made with the renderer
-    SDL_Surface* surface_;  // offscreen target, or null for a window
+    SDL_Surface* surface_;                    // offscreen target, or null for a window
     std::shared_ptr<FileReader> reader_;
     std::string contentDir_;
     std::string fontPath_;
-    std::string fallbackFontPath_;  // tried once if the chosen font will not do
+    std::string fallbackFontPath_;        // tried once if the chosen font will not do
     std::shared_ptr<RasterCache> cache_;  // shared with the rasters under way
 
     float scale_ = 1, lastScale_ = 1;

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+
 #include "platform/graphics.h"
 #include "platform/resources.h"
 

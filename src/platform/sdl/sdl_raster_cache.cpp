@@ -118,7 +118,8 @@ bool RasterCache::store(uint64_t content, const SDL_Surface* raster) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec) {
-        reportWriteFault("picture cache unavailable (" + folder_ + ": " + ec.message() + "); pictures are rasterised every run");
+        reportWriteFault("picture cache unavailable (" + folder_ + ": " + ec.message() +
+                         "); pictures are rasterised every run");
         return false;
     }
     const std::string path = entryPath(content, raster->w, raster->h);
@@ -130,7 +131,8 @@ bool RasterCache::store(uint64_t content, const SDL_Surface* raster) {
     fs::rename(temp, path, ec);
     if (ec) {
         fs::remove(temp, ec);
-        reportWriteFault("picture cache unavailable (" + path + ": " + ec.message() + "); pictures are rasterised every run");
+        reportWriteFault("picture cache unavailable (" + path + ": " + ec.message() +
+                         "); pictures are rasterised every run");
         return false;
     }
     keepWithinBounds(sizeof(Header) + static_cast<uint64_t>(raster->w) * static_cast<uint64_t>(raster->h) * 4);
@@ -140,14 +142,16 @@ bool RasterCache::store(uint64_t content, const SDL_Surface* raster) {
 bool RasterCache::writeEntry(const std::string& path, uint64_t content, const SDL_Surface* raster) {
     File f(std::fopen(path.c_str(), "wb"));
     if (!f) {
-        reportWriteFault("picture cache unavailable (" + path + ": " + errnoText() + "); pictures are rasterised every run");
+        reportWriteFault("picture cache unavailable (" + path + ": " + errnoText() +
+                         "); pictures are rasterised every run");
         return false;
     }
     const auto w = static_cast<uint32_t>(raster->w), h = static_cast<uint32_t>(raster->h);
     const size_t row = static_cast<size_t>(w) * 4;
     std::string pixels(row * h, '\0');
     for (uint32_t y = 0; y < h; ++y)
-        std::memcpy(&pixels[y * row], static_cast<const char*>(raster->pixels) + y * static_cast<size_t>(raster->pitch), row);
+        std::memcpy(&pixels[y * row], static_cast<const char*>(raster->pixels) + y * static_cast<size_t>(raster->pitch),
+                    row);
     Header head{};
     std::memcpy(head.magic, kMagic, sizeof kMagic);
     head.content = content;
@@ -156,11 +160,13 @@ bool RasterCache::writeEntry(const std::string& path, uint64_t content, const SD
     head.format = raster->format->format;
     head.pitch = static_cast<uint32_t>(row);
     head.checksum = hashBytes(reinterpret_cast<const unsigned char*>(pixels.data()), pixels.size(), content);
-    bool ok = write_(&head, sizeof head, f.get()) == sizeof head && write_(pixels.data(), pixels.size(), f.get()) == pixels.size();
+    bool ok = write_(&head, sizeof head, f.get()) == sizeof head &&
+              write_(pixels.data(), pixels.size(), f.get()) == pixels.size();
     ok = std::fflush(f.get()) == 0 && ok;
     const std::string why = errnoText();
     ok = std::fclose(f.release()) == 0 && ok;
-    if (!ok) reportWriteFault("picture cache unavailable (" + path + ": " + why + "); pictures are rasterised every run");
+    if (!ok)
+        reportWriteFault("picture cache unavailable (" + path + ": " + why + "); pictures are rasterised every run");
     return ok;
 }
 
@@ -189,7 +195,8 @@ void RasterCache::keepWithinBounds(uint64_t added) {
             if (now - used > kStaleTemp) fs::remove(e.path(), one);
             continue;
         }
-        if (name.size() < std::strlen(kSuffix) || name.compare(name.size() - std::strlen(kSuffix), std::string::npos, kSuffix) != 0)
+        if (name.size() < std::strlen(kSuffix) ||
+            name.compare(name.size() - std::strlen(kSuffix), std::string::npos, kSuffix) != 0)
             continue;
         entries.push_back({used, size, e.path()});
         total += size;

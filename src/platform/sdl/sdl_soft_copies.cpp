@@ -1,11 +1,11 @@
 #include "platform/sdl/sdl_soft_copies.h"
 
-#include "platform/sdl/sdl_pixel_rows.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+
+#include "platform/sdl/sdl_pixel_rows.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -43,8 +43,8 @@ bool turns(double angle, SDL_RendererFlip flip) {
 }  // namespace
 
 bool SoftwareCopies::Key::operator==(const Key& o) const {
-    return tex == o.tex && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h &&
-           w == o.w && h == o.h && angle == o.angle && cx == o.cx && cy == o.cy && flip == o.flip;
+    return tex == o.tex && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h && w == o.w &&
+           h == o.h && angle == o.angle && cx == o.cx && cy == o.cy && flip == o.flip;
 }
 
 size_t SoftwareCopies::KeyHash::operator()(const Key& k) const {
@@ -119,7 +119,13 @@ bool SoftwareCopies::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect
     // Without blending SDL masks a turned picture into what lies below:
     // a copy cannot stand in for that.
     if (turned && state.mode != SDL_BLENDMODE_BLEND) return false;
-    const Key k{tex, src, w, h, turned ? angle : 0.0, turned ? centre.x : 0.f, turned ? centre.y : 0.f,
+    const Key k{tex,
+                src,
+                w,
+                h,
+                turned ? angle : 0.0,
+                turned ? centre.x : 0.f,
+                turned ? centre.y : 0.f,
                 turned ? static_cast<int>(flip) : 0};
     auto it = copies_.find(k);
     if (it == copies_.end()) {
@@ -165,8 +171,8 @@ bool SoftwareCopies::make(const Key& k, Copy& c) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!t) return false;
     // Drawn into a target, the copy is then kept where it can be read.
-    SDL_Texture* kept = natively(format) ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, tw, th)
-                                         : nullptr;
+    SDL_Texture* kept =
+        natively(format) ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, tw, th) : nullptr;
 
     const SavedTextureState source(k.tex);
     SDL_BlendMode drawMode;
@@ -185,10 +191,9 @@ bool SoftwareCopies::make(const Key& k, Copy& c) {
         const SDL_FRect at{static_cast<float>(c.ox), static_cast<float>(c.oy), static_cast<float>(k.w),
                            static_cast<float>(k.h)};
         const SDL_FPoint centre{k.cx, k.cy};
-        ok = (k.angle != 0 || k.flip != 0)
-                 ? SDL_RenderCopyExF(renderer_, k.tex, &k.src, &at, k.angle, &centre,
-                                     static_cast<SDL_RendererFlip>(k.flip)) == 0
-                 : SDL_RenderCopyF(renderer_, k.tex, &k.src, &at) == 0;
+        ok = (k.angle != 0 || k.flip != 0) ? SDL_RenderCopyExF(renderer_, k.tex, &k.src, &at, k.angle, &centre,
+                                                               static_cast<SDL_RendererFlip>(k.flip)) == 0
+                                           : SDL_RenderCopyF(renderer_, k.tex, &k.src, &at) == 0;
         SDL_RenderFlush(renderer_);
         void* pixels = nullptr;
         int pitch = 0;
@@ -279,8 +284,8 @@ bool SoftwareCopies::blitDirect(SDL_Texture* tex, const SDL_Rect& srcIn, int x, 
     const int sx = src.x + cut.x - x, sy = src.y + cut.y - y;
     for (int row = 0; row < cut.h; ++row) {
         const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + (sy + row) * pitch) + sx;
-        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + (cut.y + row) * target_->pitch) +
-                   cut.x;
+        auto* to =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + (cut.y + row) * target_->pitch) + cut.x;
         if (copying) std::memcpy(to, from, static_cast<size_t>(cut.w) * 4);
         else blendRow(from, to, cut.w);
     }
@@ -402,7 +407,7 @@ bool SoftwareCopies::fill(const SDL_FPoint corners[4], SDL_Color color) {
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     const SDL_Rect drawable = drawableRect();
     if (!SDL_IntersectRect(&r, &drawable, &r)) return true;  // all of it off the canvas or clipped
-    SDL_RenderFlush(renderer_);  // what was drawn before lies below
+    SDL_RenderFlush(renderer_);                              // what was drawn before lies below
     if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return false;
     blendRect(r, color);
     if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);

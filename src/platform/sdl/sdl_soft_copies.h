@@ -76,7 +76,7 @@ private:
     };
     struct Copy {
         SDL_Texture* tex = nullptr;
-        int ox = 0, oy = 0;          // where the draw's own rectangle lies in it
+        int ox = 0, oy = 0;  // where the draw's own rectangle lies in it
         uint64_t lastUsed = 0;
     };
 

@@ -54,10 +54,14 @@ Orientation orientation(Orientation) {
         return a == 270 ? 2 : 1;
     });
     switch (turn) {
-    case 0: return Orientation::Portrait;
-    case 2: return Orientation::LandscapeRight;
-    case 3: return Orientation::PortraitUpsideDown;
-    default: return Orientation::LandscapeLeft;
+        case 0:
+            return Orientation::Portrait;
+        case 2:
+            return Orientation::LandscapeRight;
+        case 3:
+            return Orientation::PortraitUpsideDown;
+        default:
+            return Orientation::LandscapeLeft;
     }
 }
 
@@ -66,7 +70,8 @@ bool motion(float v[3]) {
     // The browser reads along the device's own axes, of a device whose
     // natural way up may be landscape (a tablet): turned by the screen's
     // angle, they are the screen's.
-    const double a = EM_ASM_DOUBLE({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
+    const double a =
+        EM_ASM_DOUBLE({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
     const double r = a * 3.14159265358979 / 180.0, c = std::cos(r), s = std::sin(r);
     v[0] = static_cast<float>(lastMotion[0] * c - lastMotion[1] * s);
     v[1] = static_cast<float>(lastMotion[0] * s + lastMotion[1] * c);
@@ -81,7 +86,9 @@ int takeHistoryBacks() {
 }
 
 void rearmHistory() {
-    EM_ASM({ if (Module.tricksRearmHistory) Module.tricksRearmHistory(); });
+    EM_ASM({
+        if (Module.tricksRearmHistory) Module.tricksRearmHistory();
+    });
 }
 
 bool playerHasTouched() {
@@ -89,11 +96,15 @@ bool playerHasTouched() {
 }
 
 void firstFrameShown() {
-    EM_ASM({ if (Module.tricksFirstFrame) Module.tricksFirstFrame(); });
+    EM_ASM({
+        if (Module.tricksFirstFrame) Module.tricksFirstFrame();
+    });
 }
 
 void gameEnded() {
-    EM_ASM({ if (Module.tricksEnded) Module.tricksEnded(); });
+    EM_ASM({
+        if (Module.tricksEnded) Module.tricksEnded();
+    });
 }
 
 #else
