@@ -26,9 +26,9 @@ while IFS='|' read -r args want stream first; do
   [ -z "$why" ] && [ "$want" = 0 ] && [ "$first" != "-" ] && [ -s "$out/$other" ] && why="unexpected $other: $(head -n 3 "$out/$other")"
   if [ -n "$why" ]; then echo "command_line: tricks $args: $why"; failed=$((failed + 1)); fi
 done <<TABLE
---help                                  | 0 | stdout | usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--no-ads] [--log debug|warning]
--h                                      | 0 | stdout | usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--no-ads] [--log debug|warning]
---headless --fps 30 --help              | 0 | stdout | usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--no-ads] [--log debug|warning]
+--help                                  | 0 | stdout | usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--lang zh|en] [--no-ads] [--log debug|warning]
+-h                                      | 0 | stdout | usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--lang zh|en] [--no-ads] [--log debug|warning]
+--headless --fps 30 --help              | 0 | stdout | usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--lang zh|en] [--no-ads] [--log debug|warning]
 --version                               | 0 | stdout | tricks $version
 --headless --fps=30 --width=1280 --frames 2 | 0 | stdout | -
 --bogus                                 | 2 | stderr | tricks: unknown option '--bogus'
@@ -45,6 +45,11 @@ stray                                   | 2 | stderr | tricks: unexpected argume
 --headless --monkey 1 --events -5       | 2 | stderr | tricks: --events N: '-5' is not a whole number from 0 to 1000000000
 --log loud                              | 2 | stderr | tricks: --log LEVEL: 'loud' is not debug or warning
 --no-ads=yes                            | 2 | stderr | tricks: --no-ads takes no value, got '--no-ads=yes'
+--headless --lang en --frames 2         | 0 | stdout | -
+--headless --lang=zh --frames 2         | 0 | stdout | -
+--lang fr                               | 2 | stderr | tricks: --lang CODE: 'fr' is not zh or en
+--lang EN                               | 2 | stderr | tricks: --lang CODE: 'EN' is not zh or en
+--lang                                  | 2 | stderr | tricks: --lang needs a value (CODE)
 --monkey 3 --events 10                  | 2 | stderr | tricks: --monkey plays only with --headless and without --script
 --headless --monkey 3 --script x.play   | 2 | stderr | tricks: --monkey plays only with --headless and without --script
 TABLE

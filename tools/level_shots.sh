@@ -4,9 +4,11 @@
 # with its namesake there: byte for byte, else by PSNR (ImageMagick).
 #   tools/level_shots.sh BUILD_DIR OUT_DIR [OTHER_OUT_DIR]
 # Prints one line a shot and exits 1 if a pair is neither identical nor
-# visually so (PSNR below 45 dB).
+# visually so (PSNR below 45 dB). TRICKS_LANG=en renders them in English
+# (zh, the default, in Chinese).
 set -euo pipefail
 build=$1; out=$2; other=${3:-}
+lang=${TRICKS_LANG:-zh}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,7 +18,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 shoot() {  # NAME, then the script's lines on stdin
   printf '{%s}' "$unlocked" > "$work/$1.json"
   cat > "$work/$1.play"
-  "$build/tricks" --headless --store "$work/$1.json" --script "$work/$1.play" >/dev/null 2>&1 ||
+  "$build/tricks" --headless --lang "$lang" --store "$work/$1.json" --script "$work/$1.play" >/dev/null 2>&1 ||
     echo "level_shots: $1 did not run" >&2
 }
 printf 'wait 3.5\nshot %s/menu.png\nclick @menuPanel.btnPlay\nframes 30\nshot %s/selection.png\n' \

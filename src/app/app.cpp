@@ -8,12 +8,14 @@
 #include "app/component_table.h"
 #include "app/content_dir.h"
 #include "app/page_probes.h"
+#include "core/levelCatalogue.h"
 #include "platform/autoplay/monkey.h"
 #include "platform/autoplay/script.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_driver.h"
+#include "ui/settingsPanel.h"
 
 #ifndef TRICKS_CONTENT_DIR
 #define TRICKS_CONTENT_DIR "content"
@@ -65,6 +67,13 @@ std::string contentDirFor(const Args& a) {
     return dir;
 }
 
+// The table files of a language: the game's own, then one a level.
+std::vector<std::string> textGroups() {
+    std::vector<std::string> groups{"game"};
+    for (int n = 1; n <= levelCatalogue().count(); ++n) groups.push_back("level" + std::to_string(n));
+    return groups;
+}
+
 // Without its scene the game is a blank window that nothing answers: no
 // game at all, said so (the line before names what is missing).
 std::unique_ptr<Engine> makeGame(EngineDrivers d, const Args& a) {
@@ -74,6 +83,8 @@ std::unique_ptr<Engine> makeGame(EngineDrivers d, const Args& a) {
         logLine("the scene '" + a.scene + "' could not be loaded from " + a.content + ": the game cannot start");
         return nullptr;
     }
+    e->setTextGroups(textGroups());
+    e->setLanguage(languageChoice::atStart(a.lang, e->store(), e->systemLanguage()));
     if (!a.headless) offerProbesToPage(e.get());
     return e;
 }

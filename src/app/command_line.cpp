@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/log.h"
+#include "platform/texts.h"
 
 #ifndef TRICKS_VERSION
 #define TRICKS_VERSION "unknown"
@@ -65,6 +66,13 @@ const Option kOptions[] = {
      [](Args& a, const char* v) {
          a.scene = v;
          return true;
+     }},
+    {"--lang", "CODE", "zh or en",
+     "the language: zh (Chinese) or en (English); by default the one chosen\n"
+     "                  in the settings, else the system's (headless: zh)",
+     [](Args& a, const char* v) {
+         a.lang = knownLanguage(v);
+         return !a.lang.empty();
      }},
     {"--no-ads", nullptr, nullptr, "no rewarded video is ever ready",
      [](Args& a, const char*) {
@@ -159,11 +167,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv, Args start) {
 }
 
 std::string usageText() {
-    return "usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--no-ads] [--log "
-           "debug|warning]\n"
-           "       tricks --headless [--store FILE] [--fps N] [--width W] [--frames N] [--log debug|warning] --script "
-           "FILE\n"
-           "       tricks --headless [--store FILE] [--width W] [--log debug|warning] --monkey SEED --events N\n";
+    return "usage: tricks [--content DIR] [--font FILE] [--store FILE] [--scene PATH] [--lang zh|en] [--no-ads] "
+           "[--log debug|warning]\n"
+           "       tricks --headless [--store FILE] [--fps N] [--width W] [--frames N] [--lang zh|en] [--log "
+           "debug|warning] --script FILE\n"
+           "       tricks --headless [--store FILE] [--width W] [--lang zh|en] [--log debug|warning] --monkey SEED "
+           "--events N\n";
 }
 
 std::string helpText() {

@@ -8,6 +8,7 @@ namespace tk {
 struct Args {
     bool headless = false;
     std::string script, store, content, font, scene = "main";
+    std::string lang;  // "zh" or "en"; empty: the saved choice, else the system's
     int fps = 60, width = 960, frames = 0;
     bool adsReady = true;
     bool debugLog = false;

@@ -81,6 +81,15 @@ void Engine::keepAwake(bool on) {
     device_->keepAwake(on);
 }
 
+// ---- language ----
+
+void Engine::setLanguage(const std::string& code) {
+    texts_.load(*resources_, code, textGroups_);
+    // Every text changes at once: nothing of the last frame can stay.
+    if (graphics_) graphics_->repaintAll();
+    if (!drivers_.title.empty()) device_->setTitle(texts_.shown(drivers_.title));
+}
+
 void Engine::noteSoundStarted(Object& o) {
     if (drivers_.keepSoundRecord) soundsStarted_.push(o.handle());
 }
@@ -124,7 +133,7 @@ void Engine::runFrame(float realDeltaSeconds) {
 }
 
 void Engine::draw() {
-    if (graphics_) drawScene(*scene_, *graphics_, &motion_);
+    if (graphics_) drawScene(*scene_, *graphics_, &motion_, &texts_);
 }
 
 void Engine::foreseeCopy(const TemplateDef& def, const Object* parent) {
@@ -134,14 +143,14 @@ void Engine::foreseeCopy(const TemplateDef& def, const Object* parent) {
 
 bool Engine::drawIfChanged() {
     if (!graphics_) return false;
-    const uint64_t signature = sceneSignature(*scene_, &motion_);
+    const uint64_t signature = sceneSignature(*scene_, &motion_, &texts_);
     if (drawnIfChanged_ && signature == lastDrawnSignature_) {
         // Without threads a picture is rasterised when first drawn, in the
         // frame that shows it: a frame with nothing to draw prepares one of
         // those that may come next instead. With threads they rasterise
         // beside the frame, and ahead of time would only cost memory.
-        if (!kTasksHaveThreads && !foreseeHidden(*scene_, *graphics_) && foreseenCopy_)
-            foreseeTemplate(*foreseenCopy_, foreseenScale_, *graphics_);
+        if (!kTasksHaveThreads && !foreseeHidden(*scene_, *graphics_, &texts_) && foreseenCopy_)
+            foreseeTemplate(*foreseenCopy_, foreseenScale_, *graphics_, &texts_);
         return false;
     }
     drawnIfChanged_ = true;

@@ -35,6 +35,7 @@
 #include "platform/store.h"
 #include "platform/template_build.h"
 #include "platform/template_def.h"
+#include "platform/texts.h"
 #include "platform/unchecked.h"
 
 namespace tk {
@@ -60,6 +61,15 @@ public:
     Motion& motion() override { return motion_; }
     const ComponentTable& table() const { return table_; }
     int screenWidth() const override { return screenWidth_; }
+
+    // ---- language ----
+    const TextTable& texts() const { return texts_; }
+    const std::string& language() const override { return texts_.language(); }
+    void setLanguage(const std::string& code) override;
+    // The table files of a language: content/lang/<code>/<group>.json.
+    void setTextGroups(std::vector<std::string> groups) { textGroups_ = std::move(groups); }
+    // What the driver knows of the system's preferred language.
+    const std::string& systemLanguage() const { return drivers_.systemLanguage; }
     void setScreenWidth(int w) { screenWidth_ = w; }
 
     // ---- device ----
@@ -130,6 +140,8 @@ private:
     Adverts adverts_;
     Stats stats_;
     Motion motion_;
+    TextTable texts_;
+    std::vector<std::string> textGroups_;
     int screenWidth_ = 960;
     bool quit_ = false, keepAwake_ = false;
     std::vector<std::string> opened_;

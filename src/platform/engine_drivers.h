@@ -19,6 +19,8 @@ struct EngineDrivers {
     std::string storeFile;                 // empty: in memory only
     int screenWidth = Graphics::kCanvasW;  // the platform's screen width
     bool keepSoundRecord = false;          // scripted play checks the sounds started
+    std::string title;                     // the window's title in Chinese; empty: no window
+    std::string systemLanguage;            // "zh", "en", or "" where the system does not say
 };
 
 // The part of the engine a driver loop uses.

@@ -67,6 +67,11 @@ public:
     virtual void keepAwake(bool on) = 0;
     virtual bool hasBackKey() const = 0;
 
+    // The language the player reads ("zh" or "en"). A switch shows every
+    // text, and the window's title, in the new one from the next frame.
+    virtual const std::string& language() const = 0;
+    virtual void setLanguage(const std::string& code) = 0;
+
     // Named values the game offers to scripted play and dumps ("mode").
     virtual void setProbe(const std::string& name, std::function<Value()> fn) = 0;
 

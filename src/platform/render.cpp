@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/template_def.h"
 #include "platform/text_layout.h"
+#include "platform/texts.h"
 
 namespace tk {
 
@@ -82,8 +83,31 @@ Color faded(Color c, float alpha) {
     return {c.r, c.g, c.b, static_cast<uint8_t>(std::lround(c.a * alpha))};
 }
 
-void drawObject(const Object& o, Graphics& g, const Object* skip, const Look& above) {
-    if (!o.activeSelf() || &o == skip) return;
+// What a frame draws with: the drawer, the overlay drawn last, the
+// player's language.
+struct Frame {
+    Graphics& g;
+    const Object* skip;
+    const TextTable& texts;
+};
+
+void drawText(const Text& t, const DrawQuad& q, bool plain, const Look& look, const Frame& f) {
+    const TextStyle* style = &t.style;
+    TextStyle shown;
+    if (!plain) {
+        shown = t.style;
+        shown.size = std::max(1, static_cast<int>(std::lround(shown.size * look.scale)));
+        shown.color = faded(shown.color, look.alpha);
+        style = &shown;
+    }
+    const std::string& text = f.texts.shown(t.text);
+    // Most labels have no "\r": spare them a copy every frame.
+    if (text.find('\r') == std::string::npos) f.g.drawText(text, q, *style);
+    else f.g.drawText(normaliseLineBreaks(text), q, *style);
+}
+
+void drawObject(const Object& o, const Frame& f, const Look& above) {
+    if (!o.activeSelf() || &o == f.skip) return;
     const Look look = above.then(o);
     if (look.alpha <= 0) return;  // nothing of it shows (a dialog's beat)
     if (o.size.x != 0 && o.size.y != 0) {
@@ -93,48 +117,36 @@ void drawObject(const Object& o, Graphics& g, const Object* skip, const Look& ab
         if (const Image* im = o.image(); im && im->drawn) {
             Color tint = (o.button() && o.button()->pressed) ? darker(im->color) : im->color;
             if (!plain) tint = faded(tint, look.alpha);
-            if (im->picture.empty()) g.fillQuad(q, tint);
-            else g.drawPicture(im->picture.path, q, tint, im->uvOffset, im->uvScale);
+            if (im->picture.empty()) f.g.fillQuad(q, tint);
+            else f.g.drawPicture(f.texts.picture(im->picture.path), q, tint, im->uvOffset, im->uvScale);
         }
-        if (const Text* t = o.text(); t && !t->text.empty()) {
-            const TextStyle* style = &t->style;
-            TextStyle shown;
-            if (!plain) {
-                shown = t->style;
-                shown.size = std::max(1, static_cast<int>(std::lround(shown.size * look.scale)));
-                shown.color = faded(shown.color, look.alpha);
-                style = &shown;
-            }
-            // Most labels have no "\r": spare them a copy every frame.
-            if (t->text.find('\r') == std::string::npos) g.drawText(t->text, q, *style);
-            else g.drawText(normaliseLineBreaks(t->text), q, *style);
-        }
+        if (const Text* t = o.text(); t && !t->text.empty()) drawText(*t, q, plain, look, f);
     }
-    for (auto* c : o.children()) drawObject(*c, g, skip, look);
+    for (auto* c : o.children()) drawObject(*c, f, look);
 }
 
 // Where the object's picture would be drawn were it shown: as placed,
 // without any presentation, which is what a panel settles to.
-bool foreseeObject(const Object& o, Graphics& g, bool hidden) {
+bool foreseeObject(const Object& o, Graphics& g, const TextTable& texts, bool hidden) {
     hidden = hidden || !o.activeSelf();
     if (hidden && o.size.x != 0 && o.size.y != 0)
         if (const Image* im = o.image(); im && im->drawn && !im->picture.empty())
-            if (g.foresee(im->picture.path, quadOf(o), im->uvScale)) return true;
+            if (g.foresee(texts.picture(im->picture.path), quadOf(o), im->uvScale)) return true;
     for (auto* c : o.children())
-        if (foreseeObject(*c, g, hidden)) return true;
+        if (foreseeObject(*c, g, texts, hidden)) return true;
     return false;
 }
 
-bool foreseeNode(const NodeDef& n, Vec3 scale, Graphics& g) {
+bool foreseeNode(const NodeDef& n, Vec3 scale, Graphics& g, const TextTable& texts) {
     scale = {scale.x * n.scale.x, scale.y * n.scale.y, scale.z * n.scale.z};
     if (n.image && n.image->drawn && !n.image->picture.empty() && n.size.x != 0 && n.size.y != 0) {
         DrawQuad q;
         q.w = std::fabs(n.size.x * scale.x);
         q.h = std::fabs(n.size.y * scale.y);
-        if (g.foresee(n.image->picture, q, n.image->uvScale)) return true;
+        if (g.foresee(texts.picture(n.image->picture), q, n.image->uvScale)) return true;
     }
     for (const NodeDef& c : n.children)
-        if (foreseeNode(c, scale, g)) return true;
+        if (foreseeNode(c, scale, g, texts)) return true;
     return false;
 }
 
@@ -212,30 +224,36 @@ private:
     }
 };
 
+const TextTable& orChinese(const TextTable* texts) {
+    static const TextTable chinese;
+    return texts ? *texts : chinese;
+}
+
 }  // namespace
 
-uint64_t sceneSignature(Scene& scene, const Motion* motion) {
+uint64_t sceneSignature(Scene& scene, const Motion* motion, const TextTable* texts) {
     SignatureGraphics g;
-    drawScene(scene, g, motion);
+    drawScene(scene, g, motion, texts);
     return g.hash;
 }
 
-bool foreseeHidden(Scene& scene, Graphics& g) {
+bool foreseeHidden(Scene& scene, Graphics& g, const TextTable* texts) {
     for (auto* r : scene.roots())
-        if (foreseeObject(*r, g, false)) return true;
+        if (foreseeObject(*r, g, orChinese(texts), false)) return true;
     return false;
 }
 
-bool foreseeTemplate(const TemplateDef& def, Vec3 parentScale, Graphics& g) {
-    return foreseeNode(def.root, parentScale, g);
+bool foreseeTemplate(const TemplateDef& def, Vec3 parentScale, Graphics& g, const TextTable* texts) {
+    return foreseeNode(def.root, parentScale, g, orChinese(texts));
 }
 
-void drawScene(Scene& scene, Graphics& g, const Motion* motion) {
+void drawScene(Scene& scene, Graphics& g, const Motion* motion, const TextTable* texts) {
     g.beginFrame({250, 240, 220, 255});
     Object* overlay = scene.overlay();
     const Look rest;
-    for (auto* r : scene.roots()) drawObject(*r, g, overlay, rest);
-    if (overlay) drawObject(*overlay, g, nullptr, rest);
+    const TextTable& shown = orChinese(texts);
+    for (auto* r : scene.roots()) drawObject(*r, {g, overlay, shown}, rest);
+    if (overlay) drawObject(*overlay, {g, nullptr, shown}, rest);
     if (motion) drawTouchRings(*motion, g);
     g.endFrame();
 }

@@ -53,6 +53,7 @@ size_t maxContentBytes(ContentKind kind) {
         case ContentKind::templateFile:
             return 4 * kMegabyte;
         case ContentKind::catalogue:
+        case ContentKind::textTable:
             return 1 * kMegabyte;
         case ContentKind::picture:
             return 4 * kMegabyte;
@@ -72,6 +73,8 @@ const char* contentKindName(ContentKind kind) {
             return "template";
         case ContentKind::catalogue:
             return "level catalogue";
+        case ContentKind::textTable:
+            return "text table";
         case ContentKind::picture:
             return "picture";
         case ContentKind::soundPatch:

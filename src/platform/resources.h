@@ -14,7 +14,7 @@ namespace tk {
 // What a content file is, for the bound on its size: each is many times
 // the largest of ours, and a file past it is refused unread, so that a
 // device or a runaway file cannot fill the memory.
-enum class ContentKind { templateFile, catalogue, picture, soundPatch, soundClip, font };
+enum class ContentKind { templateFile, catalogue, textTable, picture, soundPatch, soundClip, font };
 size_t maxContentBytes(ContentKind kind);
 // "template", "level catalogue", ... for log lines.
 const char* contentKindName(ContentKind kind);

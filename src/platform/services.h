@@ -13,6 +13,8 @@ public:
     virtual void quit() = 0;
     virtual void keepAwake(bool on) = 0;
     virtual bool hasBackKey() const { return true; }
+    // The window's title, in the player's language (a window has one).
+    virtual void setTitle(const std::string& title) { (void)title; }
 };
 
 }  // namespace tk

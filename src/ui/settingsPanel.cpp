@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/texts.h"
 
 namespace tk {
 
@@ -16,6 +17,21 @@ bool soundSwitch::isOn(const SettingsStore& store, const std::string& key) {
     if (n && (*n == 0 || *n == 1)) return *n == 1;
     logLine("settings: '" + key + "' holds a value it never writes; read as on");
     return true;
+}
+
+const std::string languageChoice::KEY = "language";
+
+std::string languageChoice::saved(const SettingsStore& store) {
+    if (!store.has(KEY)) return "";
+    const std::string code = knownLanguage(store.getString(KEY));
+    if (code.empty()) logLine("settings: '" + KEY + "' holds a value it never writes; read as no choice");
+    return code;
+}
+
+std::string languageChoice::atStart(const std::string& asked, const SettingsStore& store, const std::string& system) {
+    for (const std::string& code : {asked, saved(store), knownLanguage(system)})
+        if (!code.empty()) return code;
+    return kChinese;
 }
 
 namespace {

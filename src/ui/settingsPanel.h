@@ -21,6 +21,16 @@ struct soundSwitch {
     static bool isOn(const SettingsStore& store, const std::string& key);
 };
 
+// The language the player reads, saved as "zh" or "en"; any other value
+// is damage, read as no choice.
+struct languageChoice {
+    static const std::string KEY;
+    static std::string saved(const SettingsStore& store);
+    // At start: the one asked for (the command line), else the saved one,
+    // else the system's, else Chinese.
+    static std::string atStart(const std::string& asked, const SettingsStore& store, const std::string& system);
+};
+
 class settingsPanel : public BasePanel {
 public:
     static constexpr const char* kName = "settingsPanel";

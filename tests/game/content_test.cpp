@@ -29,6 +29,7 @@ std::vector<std::string> templatePaths() {
         std::string rel = fs::relative(e.path(), kContent).replace_extension("").generic_string();
         if (rel.rfind("sounds/", 0) == 0) continue;  // synth patches, not templates
         if (rel == "levels") continue;               // the level catalogue
+        if (rel.rfind("lang/", 0) == 0) continue;    // text tables
         out.push_back(rel);
     }
     std::sort(out.begin(), out.end());

@@ -45,13 +45,14 @@ nlohmann::ordered_json componentJson(const Component& c) {
     return cj;
 }
 
-nlohmann::ordered_json objectJson(const Object& o) {
+// Its text as the player sees it, in the language shown.
+nlohmann::ordered_json objectJson(const Object& o, const TextTable& texts) {
     nlohmann::ordered_json j;
     j["name"] = o.name;
     j["tag"] = o.tag;
     j["shown"] = o.activeInHierarchy();
     j["position"] = vecJson(o.position());
-    if (o.text()) j["text"] = o.text()->text;
+    if (o.text()) j["text"] = texts.shown(o.text()->text);
     if (o.image() && !o.image()->picture.empty()) j["picture"] = o.image()->picture.path;
     if (const Button* b = o.button()) j["button"] = {{"pressed", b->pressed}, {"listeners", b->listenerCount()}};
     nlohmann::ordered_json comps = nlohmann::ordered_json::array();
@@ -59,7 +60,7 @@ nlohmann::ordered_json objectJson(const Object& o) {
     j["components"] = comps;
     nlohmann::ordered_json kids = nlohmann::ordered_json::array();
     for (auto* child : o.children())
-        if (!child->destroyRequested()) kids.push_back(objectJson(*child));
+        if (!child->destroyRequested()) kids.push_back(objectJson(*child, texts));
     j["children"] = kids;
     return j;
 }
@@ -101,7 +102,7 @@ void Runner::dump() {
     j["quit"] = e_.quitRequested();
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     for (auto* r : e_.scene().roots())
-        if (!r->destroyRequested()) objects.push_back(objectJson(*r));
+        if (!r->destroyRequested()) objects.push_back(objectJson(*r, e_.texts()));
     j["objects"] = objects;
     std::ostream& out = ctx_.out ? *ctx_.out : std::cout;
     out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';

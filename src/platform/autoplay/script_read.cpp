@@ -209,7 +209,7 @@ Value Runner::read(const ValueRef& r) {
         case ValueRef::Kind::Text: {
             Object& o = resolve(r.sel);
             if (!o.text()) fail(r.sel.source + " (" + o.name + ") has no text");
-            return Value::string(o.text()->text);
+            return Value::string(e_.texts().shown(o.text()->text));
         }
         case ValueRef::Kind::Shown:
             return Value::boolean(resolve(r.sel).activeInHierarchy());

@@ -28,6 +28,7 @@
 #include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_web.h"
+#include "platform/texts.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -61,11 +62,27 @@ public:
         if (on) SDL_DisableScreenSaver();
         else SDL_EnableScreenSaver();
     }
+    void setTitle(const std::string& title) override {
+        if (window_) SDL_SetWindowTitle(window_, title.c_str());
+    }
     bool quitAsked() const { return quit_; }
+    void attach(SDL_Window* window) { window_ = window; }
 
 private:
     bool quit_ = false;
+    SDL_Window* window_ = nullptr;
 };
+
+// Chinese for a Chinese locale first in the system's (or the browser's)
+// list, English for any other; "" when the system gives none.
+std::string preferredLanguage() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return "";
+    std::string language;
+    if (locales[0].language) language = std::string(locales[0].language).rfind("zh", 0) == 0 ? kChinese : kEnglish;
+    SDL_free(locales);
+    return language;
+}
 
 Orientation fromSdl(SDL_DisplayOrientation o, Orientation fallback) {
     switch (o) {
@@ -798,6 +815,7 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
 
     auto run = std::make_unique<WindowRun>();
     run->window = window;
+    run->device.attach(window);
     EngineDrivers drivers;
     run->reader = makeReader();
     drivers.reader = run->reader;
@@ -815,6 +833,8 @@ int runWindow(const WindowOptions& opts, const MakeEngine& make) {
     drivers.device = &run->device;
     drivers.storeFile = storeFile;
     drivers.screenWidth = Graphics::kCanvasW;
+    drivers.title = opts.title;
+    drivers.systemLanguage = preferredLanguage();
 
     run->engine = make(std::move(drivers));
     // Drawn before there is a renderer, the first screen only sets its
