@@ -45,6 +45,11 @@ std::string knownLanguage(const std::string& code) {
     return "";
 }
 
+std::string languageOfLocale(const std::string& locale) {
+    if (locale.empty() || locale == "C" || locale == "POSIX") return "";
+    return locale.rfind("zh", 0) == 0 ? kChinese : kEnglish;
+}
+
 std::string digitPattern(const std::string& text, std::vector<std::string>* numbers) {
     std::string out;
     for (size_t i = 0; i < text.size();) {

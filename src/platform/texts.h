@@ -19,6 +19,11 @@ inline const std::string kEnglish = "en";
 // "zh" or "en" for a code the game speaks; "" for anything else.
 std::string knownLanguage(const std::string& code);
 
+// The game's language for a system locale's language ("zh", "zh_TW",
+// "en_GB", "fr"): Chinese for any Chinese, English for any other, "" for
+// none ("", and "C" or "POSIX", which name no language).
+std::string languageOfLocale(const std::string& locale);
+
 // The text with every run of ASCII digits replaced by "{}" ("关卡12" ->
 // "关卡{}"), the runs in order into numbers when given.
 std::string digitPattern(const std::string& text, std::vector<std::string>* numbers = nullptr);

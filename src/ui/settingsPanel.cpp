@@ -50,7 +50,9 @@ void settingsPanel::describe(Fields<settingsPanel>& f) {
         .pub("btnSettingsClose", &settingsPanel::btnSettingsClose)
         .pub("btnMusic", &settingsPanel::btnMusic)
         .pub("btnSound", &settingsPanel::btnSound)
-        .pub("btnTouch", &settingsPanel::btnTouch);
+        .pub("btnTouch", &settingsPanel::btnTouch)
+        .pub("btnLanguage", &settingsPanel::btnLanguage)
+        .pub("languageNames", &settingsPanel::languageNames);
 }
 
 void settingsPanel::onCreate() {
@@ -66,12 +68,14 @@ void settingsPanel::onCreate() {
     e.motion().setTouchRings(soundSwitch::isOn(e.store(), soundSwitch::TOUCH));
     Motion* motion = &e.motion();
     e.setProbe("touchRings", [motion] { return Value::boolean(motion->touchRings()); });
+    e.setProbe("language", [&e] { return Value::string(e.language()); });
 
     wire(btnSettings, &settingsPanel::SettingsClick);
     wire(btnSettingsClose, &settingsPanel::SettingsCloseClick);
     for (auto& b : btnMusic) wire(b, &settingsPanel::MusicClick);
     for (auto& b : btnSound) wire(b, &settingsPanel::SoundClick);
     wire(btnTouch, &settingsPanel::TouchClick);
+    wire(btnLanguage, &settingsPanel::LanguageClick);
     entersWith(settingsObj, Entrance::pop());
     showSwitches();
 }
@@ -119,6 +123,17 @@ void settingsPanel::TouchClick() {
     showSwitches();
 }
 
+// Every text on the screen shows in the other language from the next
+// frame, the dialog's own too: the game keeps its Chinese strings.
+void settingsPanel::LanguageClick() {
+    click();
+    GameServices& e = engine();
+    const std::string code = e.language() == kChinese ? kEnglish : kChinese;
+    e.setLanguage(code);
+    e.store().setString(languageChoice::KEY, code);
+    showLanguage();
+}
+
 void settingsPanel::flip(const std::string& key, SoundGroup group) {
     GameServices& e = engine();
     const bool on = !e.audio().groupOn(group);
@@ -131,6 +146,18 @@ void settingsPanel::showSwitches() {
     showSwitch(btnMusic, engine().audio().groupOn(SoundGroup::music));
     showSwitch(btnSound, engine().audio().groupOn(SoundGroup::effects));
     showSwitch({btnTouch}, engine().motion().touchRings());
+    showLanguage();
+}
+
+// The chosen name stands on the switch's green half, in its light colour.
+void settingsPanel::showLanguage() {
+    const bool chinese = engine().language() == kChinese;
+    if (Object* o = btnLanguage.object(); o && o->image())
+        o->image()->picture.path = chinese ? "art/ui/switch_lang_zh" : "art/ui/switch_lang_en";
+    const Color chosen{0xff, 0xf4, 0xdc, 255}, other{0x4a, 0x32, 0x28, 255};
+    for (size_t i = 0; i < languageNames.size(); ++i)
+        if (Object* name = languageNames[i].object(); name && name->text())
+            name->text()->style.color = (i == 0) == chinese ? chosen : other;
 }
 
 }  // namespace tk

@@ -1,7 +1,7 @@
 // The music and sound switches: the settings dialog of the main menu and
 // the same two switches in the pause dialog; the dialog also switches the
-// ring drawn where a finger goes down. They are kept in the store under
-// keys of their own and restored when the game starts.
+// ring drawn where a finger goes down and the language. They are kept in
+// the store under keys of their own and restored when the game starts.
 #pragma once
 #include <string>
 #include <vector>
@@ -42,6 +42,10 @@ public:
     std::vector<Ref<Button>> btnMusic;  // every music switch (dialog, pause)
     std::vector<Ref<Button>> btnSound;  // every sound-effects switch
     Ref<Button> btnTouch;               // the touch rings
+    Ref<Button> btnLanguage;            // Chinese or English
+    // The two languages' names on it, each in its own language, so that a
+    // player who reads neither the dialog nor the other finds their own.
+    std::vector<Ref<Object>> languageNames;
 
     void onCreate() override;
     void onUpdate() override;
@@ -52,10 +56,12 @@ public:
     void MusicClick();
     void SoundClick();
     void TouchClick();
+    void LanguageClick();
 
 private:
     void flip(const std::string& key, SoundGroup group);
     void showSwitches();
+    void showLanguage();
 };
 
 }  // namespace tk

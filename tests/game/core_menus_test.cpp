@@ -1,6 +1,7 @@
 // Level selection and the panels around the levels: splash, main menu,
 // credits, more games.
 #include "core_fixture.h"
+#include "ui/settingsPanel.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -189,6 +190,37 @@ TEST(LevelSelection, TrialOfferWithoutAVideo) {
     g.sel().btnNoAdvClose->click();
     EXPECT_FALSE(Game::shown(g.sel().NoAdvObj));
     EXPECT_TRUE(Game::shown(g.sel().samplePlay));
+}
+
+}  // namespace
+
+namespace {
+
+// The command line outranks the saved choice, which outranks the system;
+// damage is no choice, and with none at all the game speaks Chinese.
+TEST(Settings, TheLanguageAtStart) {
+    struct Case {
+        const char* asked;
+        const char* saved;  // null: no key
+        const char* system;
+        const char* chosen;
+    } cases[] = {
+        {"", nullptr, "", "zh"}, {"", nullptr, "en", "en"}, {"", nullptr, "zh", "zh"}, {"", "en", "zh", "en"},
+        {"", "zh", "en", "zh"},  {"en", "zh", "zh", "en"},  {"zh", "en", "en", "zh"},  {"", "klingon", "en", "en"},
+        {"", "EN", "", "zh"},    {"", "", "en", "en"},
+    };
+    for (const Case& c : cases) {
+        LogCapture quiet;
+        SettingsStore store;
+        if (c.saved) store.setString(languageChoice::KEY, c.saved);
+        EXPECT_EQ(languageChoice::atStart(c.asked, store, c.system), c.chosen)
+            << c.asked << " / " << (c.saved ? c.saved : "none") << " / " << c.system;
+    }
+    SettingsStore numbered;
+    numbered.setInt(languageChoice::KEY, 1);
+    LogCapture log;
+    EXPECT_EQ(languageChoice::atStart("", numbered, ""), "zh");
+    EXPECT_NE(log.all().find("'language' holds a value it never writes"), std::string::npos) << log.all();
 }
 
 }  // namespace

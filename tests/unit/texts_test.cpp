@@ -101,6 +101,17 @@ TEST_F(TextsTest, DigitPatternAndItsFilling) {
     EXPECT_EQ(fillDigits("{} of {}", {"3"}), "3 of {}") << "a brace past the numbers stays";
 }
 
+TEST(Language, OfASystemLocale) {
+    struct Case {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"zh", "zh"}, {"zh_CN", "zh"}, {"zh_Hant_TW", "zh"}, {"en", "en"}, {"en_GB", "en"}, {"fr", "en"}, {"ja", "en"},
+        {"", ""},     {"C", ""},       {"POSIX", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(languageOfLocale(c.locale), c.language) << c.locale;
+}
+
 // A table that cannot be read costs its own texts and nothing else.
 TEST_F(TextsTest, ABrokenOrMissingFileIsOneLineAndItsTextsShowInChinese) {
     struct Case {

@@ -73,13 +73,12 @@ private:
     SDL_Window* window_ = nullptr;
 };
 
-// Chinese for a Chinese locale first in the system's (or the browser's)
-// list, English for any other; "" when the system gives none.
+// The language of the first locale in the system's list (the browser's,
+// in a page); "" when the system gives none.
 std::string preferredLanguage() {
     SDL_Locale* locales = SDL_GetPreferredLocales();
     if (!locales) return "";
-    std::string language;
-    if (locales[0].language) language = std::string(locales[0].language).rfind("zh", 0) == 0 ? kChinese : kEnglish;
+    const std::string language = languageOfLocale(locales[0].language ? locales[0].language : "");
     SDL_free(locales);
     return language;
 }
