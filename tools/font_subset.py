@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game's font: a subset of WenQuanYi Micro Hei holding exactly the
-characters the game can show (every text in content/ and every string in
-src/), plus printable ASCII for numbers and the desktop's key hints.
+characters the game can show (every text in content/, the translations in
+content/lang/ too, and every string in src/), plus printable ASCII for
+numbers and the desktop's key hints.
 
     font_subset.py            rebuild content/fonts/tricks.ttf
     font_subset.py --check    list each character the subset lacks, with

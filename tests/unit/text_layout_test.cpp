@@ -74,6 +74,14 @@ const WrapCase kWrapCases[] = {
     {"LongWordThenShortOnes", "abcdefghij k", 40, true, {"abcd", "efgh", "ij k"}},
     {"LongWordKeepsItsComma", "abcd,", 40, true, {"abc", "d,"}},
     {"LatinBetweenCjk", "第1关 start游戏", 60, true, {"第1关", "start游", "戏"}},
+    // English: a word moves down whole, with its marks, whatever they are
+    {"EnglishMarksStayWithTheirWord", "Dad: a gong, quick!", 100, true, {"Dad: a", "gong,", "quick!"}},
+    {"HyphenatedWordIsOneWord", "Twenty-Eight Tricks", 120, true, {"Twenty-Eight", "Tricks"}},
+    {"CurlyQuotesAndApostrophe", "“Don’t!” he said", 80, true, {"“Don’t!”", "he said"}},
+    {"DashStaysWithTheWordBefore", "wait — no", 60, true, {"wait —", "no"}},
+    {"EllipsisStaysWithItsWord", "So… what?", 50, true, {"So…", "what?"}},
+    {"NumbersAreWords", "Level 12 of 28", 80, true, {"Level 12", "of 28"}},
+    {"EnglishNeverSplitsAWordThatFits", "a bb ccc dddd", 40, true, {"a bb", "ccc", "dddd"}},
     // never an endless loop, never a lost character
     {"NarrowerThanOneCharacter", "ab你", 5, true, {"a", "b", "你"}},
     {"NarrowKeepsMarkCluster", "你，", 5, true, {"你，"}},
