@@ -33,7 +33,7 @@ std::string& cacheFolder() {
     return folder;
 }
 
-std::unique_ptr<Engine> startGame(bool drawn, bool cached = false) {
+std::unique_ptr<Engine> startGame(bool drawn, bool cached = false, const std::string& language = kChinese) {
     EngineDrivers d;
     d.reader = sdl::makeReader();
     d.contentDir = kContent;
@@ -41,6 +41,12 @@ std::unique_ptr<Engine> startGame(bool drawn, bool cached = false) {
     auto e = std::make_unique<Engine>(std::move(d), gameComponents());
     e->adverts().setReady(true);
     e->loadScene("main");
+    if (language != kChinese) {
+        std::vector<std::string> groups{"game"};
+        for (int n = 1; n <= 28; ++n) groups.push_back("level" + std::to_string(n));
+        e->setTextGroups(groups);
+        e->setLanguage(language);
+    }
     return e;
 }
 
@@ -99,16 +105,18 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 
-enum class Screen { Start, Menu, Selection, Producer, MoreGames };
+enum class Screen { Start, Menu, MenuInEnglish, Selection, Producer, MoreGames };
 
 void BM_ScreenFrame(benchmark::State& state, Screen screen) {
-    auto e = startGame(true);
+    setLogSink([](const std::string&) {});  // the texts not translated yet
+    auto e = startGame(true, false, screen == Screen::MenuInEnglish ? kEnglish : kChinese);
     frame(*e, true);
     if (screen != Screen::Start) toMenu(*e, true);
     if (screen == Screen::Selection) menu(*e).btnPlay->click();
     if (screen == Screen::Producer) menu(*e).btnProducer->click();
     if (screen == Screen::MoreGames) menu(*e).btnMoreGame->click();
     for (int i = 0; i < 60; ++i) frame(*e, true);  // settled, pictures rasterised
+    setLogSink(nullptr);
     for (auto _ : state) frame(*e, true);
 }
 
@@ -145,11 +153,9 @@ void BM_LevelLoad(benchmark::State& state, int level, bool cached) {
 
 void registerAll() {
     benchmark::RegisterBenchmark("BM_StartToFirstFrame", BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
-    const std::pair<const char*, Screen> screens[] = {{"start", Screen::Start},
-                                                      {"menu", Screen::Menu},
-                                                      {"selection", Screen::Selection},
-                                                      {"producer", Screen::Producer},
-                                                      {"moreGames", Screen::MoreGames}};
+    const std::pair<const char*, Screen> screens[] = {
+        {"start", Screen::Start},         {"menu", Screen::Menu},         {"menuInEnglish", Screen::MenuInEnglish},
+        {"selection", Screen::Selection}, {"producer", Screen::Producer}, {"moreGames", Screen::MoreGames}};
     for (auto& [name, s] : screens)
         benchmark::RegisterBenchmark((std::string("BM_ScreenFrame/") + name).c_str(), BM_ScreenFrame, s)
             ->Unit(benchmark::kMillisecond);
