@@ -240,6 +240,17 @@ test('a hidden tab stops the game, as a phone keeps it in the background, and it
   await context.close();
 });
 
+// SDL reads the browser's languages (navigator.languages) for the
+// system's preferred locales: the first one chooses.
+test('the game speaks the browser\'s language: Chinese for any Chinese, English for any other', async () => {
+  for (const [locale, want] of [['zh-CN', 'zh'], ['zh-TW', 'zh'], ['en-US', 'en'], ['fr-FR', 'en']]) {
+    const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H }, locale });
+    const page = await open(context);
+    assert.equal(await probe(page, 'language'), want, locale);
+    await context.close();
+  }
+});
+
 test('a browser that keeps nothing says so, and the game plays on', async () => {
   const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
   await context.addInitScript(() => {
