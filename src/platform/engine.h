@@ -61,6 +61,7 @@ public:
     Motion& motion() override { return motion_; }
     const ComponentTable& table() const { return table_; }
     int screenWidth() const override { return screenWidth_; }
+    void setScreenWidth(int w) { screenWidth_ = w; }
 
     // ---- language ----
     const TextTable& texts() const { return texts_; }
@@ -70,7 +71,6 @@ public:
     void setTextGroups(std::vector<std::string> groups) { textGroups_ = std::move(groups); }
     // What the driver knows of the system's preferred language.
     const std::string& systemLanguage() const { return drivers_.systemLanguage; }
-    void setScreenWidth(int w) { screenWidth_ = w; }
 
     // ---- device ----
     void openUrl(const std::string& url) override;
