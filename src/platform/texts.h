@@ -50,7 +50,8 @@ public:
     // What the player sees of a source text: its translation (the whole
     // text, else its digit pattern with the numbers filled in), else the
     // source itself, logged once as untranslated unless it is all ASCII
-    // (numbers and signs, which read the same in every language).
+    // (numbers and signs, which read the same in every language). The
+    // reference holds until the next call: use or copy it at once.
     const std::string& shown(const std::string& source) const;
     // The picture drawn for a resource path: "P.en" for "P" in English
     // when that resource exists, else P.

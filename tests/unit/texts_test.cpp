@@ -80,6 +80,9 @@ TEST_F(TextsTest, WholeTextThenDigitPatternThenTheSourceLoggedOnce) {
     EXPECT_EQ(linesWith("untranslated text: 没有的3"), 1);
     t.shown("没有的4");  // the same pattern: said once already
     EXPECT_EQ(linesWith("untranslated text: "), 2) << log.all();
+    // A clock's values never end: the filled texts kept are bounded, and
+    // each value is still right after they are let go.
+    for (int n = 0; n < 3000; ++n) ASSERT_EQ(t.shown("关卡" + std::to_string(n)), "Level " + std::to_string(n));
 }
 
 TEST_F(TextsTest, DigitPatternAndItsFilling) {
