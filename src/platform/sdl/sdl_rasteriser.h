@@ -1,0 +1,39 @@
+// Inside platform/sdl/ only. Turning a picture file's bytes into pixels:
+// functions that touch nothing but their arguments (and the disk cache,
+// which is safe on any thread), so that pictures rasterise on threads of
+// their own beside the frame.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tk::sdl {
+
+class RasterCache;
+
+// A surface, or why there is none (SDL's error is the calling thread's).
+struct Raster {
+    SDL_Surface* surface = nullptr;
+    std::string error;
+    bool uncached = false;  // only the cache was asked, and had none
+};
+
+// The picture at w x h pixels (an SVG; 0 x 0 its natural size) or as it is
+// (a PNG).
+Raster rasterise(const std::string& data, bool svg, int w, int h);
+
+// An SVG at a size is read from the disk cache when kept there, and kept
+// there once rasterised. Without the file's bytes, only the cache is asked.
+Raster rasteriseVia(const std::shared_ptr<RasterCache>& cache, const std::string& data, uint64_t hash, bool svg, int w,
+                    int h);
+
+// The surface in the given pixel format, the old one freed; the surface
+// itself when it has that format already, the format is unknown, or
+// converting fails.
+SDL_Surface* inFormat(SDL_Surface* s, Uint32 format);
+
+bool everyPixelOpaque(SDL_Surface* s);
+
+}  // namespace tk::sdl
