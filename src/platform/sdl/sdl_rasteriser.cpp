@@ -2,11 +2,34 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <future>
+#include <vector>
+
+#include "nanosvg_bands.h"
 #include "platform/sdl/sdl_raster_cache.h"
+#include "platform/tasks.h"
 
 namespace tk::sdl {
 
-Raster rasterise(const std::string& data, bool svg, int w, int h) {
+namespace {
+
+// A picture of fewer pixels than a quarter of the canvas rasterises
+// quickly enough whole; a larger one (a screen's background above all,
+// the longest job of a level's load) is cut in bands of about this many
+// rows, at most kMaxBands: each band flattens every shape again, so that
+// more bands cost more than they save.
+constexpr int kBandMinPixels = 960 * 540 / 4;
+constexpr int kBandRows = 90;
+constexpr int kMaxBands = 6;
+
+int bandsFor(int w, int h) {
+    // Without threads the bands would only run one after the other.
+    if (!kTasksHaveThreads || w * h < kBandMinPixels) return 1;
+    return std::clamp(h / kBandRows, 1, kMaxBands);
+}
+
+Raster rasteriseWhole(const std::string& data, bool svg, int w, int h) {
     Raster r;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (rw && !svg) {
@@ -17,6 +40,62 @@ Raster rasterise(const std::string& data, bool svg, int w, int h) {
     }
     if (!r.surface) r.error = IMG_GetError();
     return r;
+}
+
+// The parsed picture, let go with its owner.
+struct ParsedSvg {
+    NSVGimage* image = nullptr;
+    explicit ParsedSvg(std::string text) : image(tricksSvgParse(text.data())) {}
+    ~ParsedSvg() {
+        if (image) tricksSvgDelete(image);
+    }
+    ParsedSvg(const ParsedSvg&) = delete;
+    ParsedSvg& operator=(const ParsedSvg&) = delete;
+};
+
+// The scale and surface SDL_image chooses for the picture at w x h: the
+// whole picture inside, its proportions kept.
+SDL_Surface* surfaceFor(const NSVGimage* image, int w, int h, float& scale) {
+    const float scaleX = static_cast<float>(w) / tricksSvgWidth(image);
+    const float scaleY = static_cast<float>(h) / tricksSvgHeight(image);
+    scale = SDL_min(scaleX, scaleY);
+    return SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(SDL_ceilf(tricksSvgWidth(image) * scale)),
+                                          static_cast<int>(SDL_ceilf(tricksSvgHeight(image) * scale)), 32,
+                                          SDL_PIXELFORMAT_RGBA32);
+}
+
+// Every band writes its own rows of the one surface; the fringes, which
+// look across the bands' edges, wait for them all.
+bool rasteriseBands(const NSVGimage* image, float scale, SDL_Surface* s, int bands) {
+    auto* pixels = static_cast<unsigned char*>(s->pixels);
+    std::vector<std::future<int>> jobs;
+    for (int b = 0; b < bands; ++b)
+        jobs.push_back(startTask(tricksSvgRasteriseRows, image, scale, pixels, s->w, s->h, s->pitch, s->h * b / bands,
+                                 s->h * (b + 1) / bands));
+    bool ok = true;
+    for (auto& job : jobs) ok = job.get() != 0 && ok;
+    if (ok) tricksSvgDefringe(pixels, s->w, s->h, s->pitch);
+    return ok;
+}
+
+}  // namespace
+
+Raster rasteriseInBands(const std::string& data, int w, int h, int bands) {
+    const ParsedSvg svg(data);
+    if (svg.image && tricksSvgWidth(svg.image) > 0 && tricksSvgHeight(svg.image) > 0) {
+        float scale = 1;
+        if (SDL_Surface* s = surfaceFor(svg.image, w, h, scale)) {
+            if (rasteriseBands(svg.image, scale, s, std::max(1, bands))) return Raster{s, {}, false};
+            SDL_FreeSurface(s);
+        }
+    }
+    // Out of memory, or not a picture: SDL_image says which.
+    return rasteriseWhole(data, true, w, h);
+}
+
+Raster rasterise(const std::string& data, bool svg, int w, int h) {
+    if (svg && w > 0 && h > 0 && bandsFor(w, h) > 1) return rasteriseInBands(data, w, h, bandsFor(w, h));
+    return rasteriseWhole(data, svg, w, h);
 }
 
 Raster rasteriseVia(const std::shared_ptr<RasterCache>& cache, const std::string& data, uint64_t hash, bool svg, int w,

@@ -21,8 +21,15 @@ struct Raster {
 };
 
 // The picture at w x h pixels (an SVG; 0 x 0 its natural size) or as it is
-// (a PNG).
+// (a PNG). A large SVG is rasterised in bands of rows at once, where there
+// are threads.
 Raster rasterise(const std::string& data, bool svg, int w, int h);
+
+// The SVG at w x h pixels rasterised as `bands` bands of rows, each a task
+// of its own (on threads side by side where there are threads): the very
+// bytes SDL_image's whole raster has. Its error is SDL_image's when the
+// SVG does not parse.
+Raster rasteriseInBands(const std::string& data, int w, int h, int bands);
 
 // An SVG at a size is read from the disk cache when kept there, and kept
 // there once rasterised. Without the file's bytes, only the cache is asked.
