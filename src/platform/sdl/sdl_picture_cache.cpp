@@ -172,6 +172,13 @@ const PictureCache::TextureRef* PictureCache::textureFor(const std::string& path
     return keepTexture(path, pic, r, size);
 }
 
+// With SDL's software renderer, pictures are drawn from textures in the
+// target's own format (opaque ones) or in the one our row blender reads.
+TextureFormats PictureCache::textureFormats() const {
+    if (!ctx_.copies || !ctx_.copies->software()) return {};
+    return {ctx_.copies->targetFormat(), SDL_PIXELFORMAT_ARGB8888};
+}
+
 // The picture's bytes, let go once a texture was made, are read again for
 // another size; the file may have changed since it was walked.
 bool PictureCache::readAgain(const std::string& path, Picture& pic) {
@@ -190,13 +197,11 @@ bool PictureCache::readAgain(const std::string& path, Picture& pic) {
 }
 
 // The raster becomes a texture of the picture, counted in the budget.
-const PictureCache::TextureRef* PictureCache::keepTexture(const std::string& path, Picture& pic, const Raster& r,
+const PictureCache::TextureRef* PictureCache::keepTexture(const std::string& path, Picture& pic, Raster& r,
                                                           const TextureSize& size) {
-    SDL_Surface* s = r.surface;
-    const bool opaque = everyPixelOpaque(s);
-    if (ctx_.copies->software())
-        s = inFormat(s, opaque ? ctx_.copies->targetFormat() : Uint32{SDL_PIXELFORMAT_ARGB8888});
-    const MadeTexture made = makeTexture(ctx_, s);
+    prepareForTexture(r, textureFormats());
+    const bool opaque = r.opaque;
+    const MadeTexture made = makeTexture(ctx_, r.surface);
     if (!made.tex) {
         logFailureOnce(path, "picture too large to draw: " + path + " (" + SDL_GetError() + ")");
         return nullptr;
@@ -237,7 +242,10 @@ void PictureCache::startRaster(const std::string& path, const Picture& pic, cons
     const TextureSize size = sizeFor(pic, st.wantW(ctx_.scale), st.wantH(ctx_.scale));
     for (const PendingRaster& p : pending_)
         if (p.path == path && p.w == size.w && p.h == size.h) return;
-    auto raster = startTask(rasteriseVia, cache_, pic.data, pic.hash, pic.svg, size.w, size.h);
+    // Before a renderer the formats are not known yet: the frame that
+    // takes the raster prepares it.
+    auto raster = startTask(rasteriseForTexture, cache_, pic.data, pic.hash, pic.svg, size.w, size.h,
+                            ctx_.renderer != nullptr, textureFormats());
     pending_.push_back({path, size.w, size.h, std::move(raster)});
 }
 

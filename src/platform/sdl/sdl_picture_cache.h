@@ -92,7 +92,8 @@ private:
 
     Picture* readPicture(const std::string& path);
     bool readAgain(const std::string& path, Picture& pic);
-    const TextureRef* keepTexture(const std::string& path, Picture& pic, const Raster& r, const TextureSize& size);
+    const TextureRef* keepTexture(const std::string& path, Picture& pic, Raster& r, const TextureSize& size);
+    TextureFormats textureFormats() const;
     TextureSize sizeFor(const Picture& pic, float wantW, float wantH) const;
     bool takeRaster(const std::string& path, int w, int h, Raster& out);
     void dropTexture(std::vector<TextureRef>& textures, std::vector<TextureRef>::iterator it);

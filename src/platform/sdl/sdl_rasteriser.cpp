@@ -109,6 +109,20 @@ Raster rasteriseVia(const std::shared_ptr<RasterCache>& cache, const std::string
     return r;
 }
 
+void prepareForTexture(Raster& r, TextureFormats formats) {
+    if (!r.surface || r.prepared) return;
+    r.opaque = everyPixelOpaque(r.surface);
+    r.surface = inFormat(r.surface, r.opaque ? formats.opaque : formats.seeThrough);
+    r.prepared = true;
+}
+
+Raster rasteriseForTexture(const std::shared_ptr<RasterCache>& cache, const std::string& data, uint64_t hash, bool svg,
+                           int w, int h, bool prepare, TextureFormats formats) {
+    Raster r = rasteriseVia(cache, data, hash, svg, w, h);
+    if (prepare) prepareForTexture(r, formats);
+    return r;
+}
+
 // The software renderer copies an opaque picture (blending off) in one
 // memcpy a row when it is in the target's own format (the window's has no
 // alpha), and pixel by pixel otherwise; it blends a picture with the red

@@ -18,7 +18,26 @@ struct Raster {
     SDL_Surface* surface = nullptr;
     std::string error;
     bool uncached = false;  // only the cache was asked, and had none
+    bool prepared = false;  // made ready for its texture (below)
+    bool opaque = false;    // once prepared: every pixel fully covers what is below
 };
+
+// The pixel formats a texture's surface is turned into, for a picture
+// whose every pixel is opaque and for one that is not; unknown: the
+// surface is kept as it is.
+struct TextureFormats {
+    Uint32 opaque = SDL_PIXELFORMAT_UNKNOWN;
+    Uint32 seeThrough = SDL_PIXELFORMAT_UNKNOWN;
+};
+
+// Finds whether the raster is opaque and turns it into the format for
+// that: the work a texture needs of a raster besides the copy, done on the
+// raster's own thread rather than on the frame's.
+void prepareForTexture(Raster& r, TextureFormats formats);
+
+// rasteriseVia, and then prepareForTexture when `prepare`.
+Raster rasteriseForTexture(const std::shared_ptr<RasterCache>& cache, const std::string& data, uint64_t hash, bool svg,
+                           int w, int h, bool prepare, TextureFormats formats);
 
 // The picture at w x h pixels (an SVG; 0 x 0 its natural size) or as it is
 // (a PNG). A large SVG is rasterised in bands of rows at once, where there
