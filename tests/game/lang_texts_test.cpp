@@ -9,7 +9,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -353,26 +352,6 @@ const Entry* entryFor(const EnglishTables& t, const std::string& text) {
     return nullptr;
 }
 
-// ---- the interim list of texts known to be missing ----
-
-// Texts (or whole groups, "level12") whose English is still being
-// written; empty once every table is in.
-std::set<std::string> knownMissing() {
-    std::set<std::string> out;
-    std::ifstream in(kSource + "/tests/lang_known_missing.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::string text;
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') text += '\n', ++i;
-            else text += line[i];
-        }
-        out.insert(text);
-    }
-    return out;
-}
-
 TEST(EnglishTexts, EveryShownTextHasOneEnglishEntryAndEveryEntryIsLive) {
     const AllTexts all = allTexts();
     for (const std::string& f : all.faults) ADD_FAILURE() << f;
@@ -381,20 +360,14 @@ TEST(EnglishTexts, EveryShownTextHasOneEnglishEntryAndEveryEntryIsLive) {
     const EnglishTables en = englishTables();
     for (const std::string& f : en.faults) ADD_FAILURE() << f;
 
-    const std::set<std::string> known = knownMissing();
     std::map<std::string, std::vector<std::string>> missing;  // by group
-    std::map<std::string, int> stillKnown;
     std::set<std::string> live;
     for (const Shown& s : all.shown) {
         if (!hasCjk(s.text)) continue;
         live.insert(s.text);
         live.insert(digitPattern(s.text));
-        if (entryFor(en, s.text)) continue;
-        if (known.count(s.text) || known.count(s.group)) ++stillKnown[s.group];
-        else missing[s.group].push_back(inQuotes(s.text) + " (" + s.where + ")");
+        if (!entryFor(en, s.text)) missing[s.group].push_back(inQuotes(s.text) + " (" + s.where + ")");
     }
-    for (const auto& [group, n] : stillKnown)
-        std::cout << "known to be missing still: lang/en/" << group << ".json, " << n << " text(s)\n";
     for (const auto& [group, texts] : missing) {
         std::string list;
         for (const std::string& t : texts) list += "\n  " + t;
