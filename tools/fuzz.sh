@@ -15,7 +15,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found; skipped" >&2
   exit 0
 fi
-cmake -S "$here" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$here" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRICKS_FUZZ=ON -DTRICKS_TESTS=ON >/dev/null || exit 1
 cmake --build "$dir" -j"$(nproc)" --target fuzz_template fuzz_store fuzz_script >/dev/null || {
   echo "fuzz: the build failed" >&2; exit 1; }
