@@ -22,7 +22,11 @@
 # tools/web.sh builds it) in Debian's chromium from loopback, beside the
 # last build's column (tests/web/bench.mjs): navigation to the first frame
 # on a first visit, the longest frame while the menu turns to level
-# selection and then level 1, and the page's files gzip-compressed, in MB.
+# selection and then level 1 (between the browser's frames, and of the
+# game's own), what the first audio context cost at the first touch, the
+# sound's underruns, the worst of the 28 levels' loads on a first and a
+# second visit (each level named below the table), and the page's files
+# gzip-compressed, in MB.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -gt 0 ] || set -- "$here/build"
@@ -146,9 +150,14 @@ if os.path.exists(web):
     rows = dict(l.split(": ", 1) for l in open(web).read().splitlines() if ": " in l)
     for key, name in (("first frame", "web: navigation to first frame, chromium, loopback"),
                       ("screen change", "web: longest frame at a screen change, chromium"),
+                      ("screen change, game frame", "web: longest game frame at a screen change"),
+                      ("sound start", "web: the first audio context, at the first touch"),
+                      ("sound underruns", "web: sound underruns, quanta (count)"),
+                      ("level load, first visit", "web: worst level load, first visit"),
+                      ("level load, second visit", "web: worst level load, second visit"),
                       ("transfer", "web: transfer, gzip (MB)")):
         if key in rows:
-            cols[-1][name] = float(rows[key])
+            cols[-1][name] = float(rows[key].split()[0])
 names = []
 for c in cols:
     names += [n for n in c if n not in names]
@@ -163,4 +172,8 @@ for n in names:
     if len(cols) > 1 and vals[0] and vals[-1]:
         row += f" {vals[-1] / vals[0]:10.2f}"
     print(row)
+if os.path.exists(web):
+    for key in ("level load, first visit", "level load, second visit", "level loads"):
+        if key in rows:
+            print(f"web: {key}: {rows[key]}")
 PY

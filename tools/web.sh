@@ -61,7 +61,7 @@ sources=()
 for p in libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libbox2d-dev nlohmann-json3-dev libfreetype-dev; do
   sources+=("$(dpkg-query -W -f='${source:Package}=${source:Version}' "$p")")
 done
-key=$( (printf '%s\n' "${sources[@]}"; emcc --version | head -1; cat "$here/tools/web_deps.sh") | sha256sum | cut -c1-16)
+key=$( (printf '%s\n' "${sources[@]}"; emcc --version | head -1; cat "$here/tools/web_deps.sh" "$here"/web/patches/*.patch) | sha256sum | cut -c1-16)
 prefix="${XDG_CACHE_HOME:-$HOME/.cache}/tricks-web/$key"
 if [ ! -f "$prefix/.complete" ]; then
   add_deb_src

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the game's libraries for WebAssembly from Debian's own source
 # packages, as static libraries with their CMake packages, into PREFIX.
-# Called by tools/web.sh, which keys the prefix on this file and on the
-# packages' versions: a change here builds them afresh.
+# Called by tools/web.sh, which keys the prefix on this file, on our
+# patches to the sources (web/patches/) and on the packages' versions: a
+# change here builds them afresh.
 #   tools/web_deps.sh PREFIX SOURCE=VERSION ...
 # Emscripten's own ports would need a download; Debian's sources do not.
 set -euo pipefail
 prefix=$1
 shift
+patches=$(cd "$(dirname "$0")/../web/patches" && pwd)
 work="$prefix.work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"
@@ -37,7 +39,10 @@ lib "$(dir 'box2d-*')" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -D
 # The game opens no joystick nor haptic device and converts no text
 # encoding but UTF-8, which SDL's own iconv does without libc's tables
 # for the Asian encodings (a tenth of the download).
-lib "$(dir 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+sdl=$(dir 'libsdl2-2*')
+# Our patches to its source (web/patches/, in tools/web.sh's key).
+for p in "$patches"/sdl2-*.patch; do patch -s -d "$sdl" -p1 < "$p"; done
+lib "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SYSTEM_ICONV=OFF
 # Debian's SDL2_ttf comes without its bundled FreeType: FreeType first,
 # with nothing it could take from other libraries, and with only the

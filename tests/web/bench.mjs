@@ -1,13 +1,28 @@
 // The web edition's speed in Debian's chromium, served from loopback
 // (tools/bench.sh prints these rows):
 //   node tests/web/bench.mjs BUILD_WEB_DIR RUNS
-// prints, as lines "NAME: MEDIAN":
+// prints, as lines "NAME: FIGURE":
 //   first frame   from navigation to the game's first frame on the screen,
 //                 a first visit (nothing kept), in ms;
 //   screen change the longest frame (between two of the browser's frames)
-//                 while the menu turns to level selection and that to
-//                 level 1, in ms;
+//                 while the menu turns to level selection, at the page's
+//                 first touch, and that to level 1, in ms;
+//   screen change, game frame
+//                 the longest of the game's own frames in that while, in ms;
+//   sound start   what the browser's first audio context cost the main
+//                 thread when the first touch opened the sound, in ms;
+//   sound underruns
+//                 the most audio quanta any run found with nothing queued
+//                 (builds whose sound counts them), in the 2 s after level 1;
+//   level load, first visit / second visit
+//                 the longest of the game's frames from a click on a
+//                 level's button until the level is shown, the worst of the
+//                 28 levels with its number, and how many took over 50 ms:
+//                 with every level open but nothing kept yet, then after a
+//                 reload that has the raster cache in the browser's storage;
 //   transfer      what the page's files weigh gzip-compressed, as served, in MB.
+// Each run starts a browser of its own: a browser's first audio context
+// costs what a phone's first touch pays.
 import { spawn, execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
@@ -19,6 +34,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const build = resolve(process.argv[2] || join(here, '../../build-web'));
 const runs = Number(process.argv[3] || 5);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const LEVELS = 28, PER_PAGE = 4, LOAD_GOAL = 50;
 
 const server = spawn('python3', [join(here, '../../tools/web_serve.py'), build, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const base = await new Promise((ok) => server.stdout.on('data', (d) => {
@@ -26,43 +42,164 @@ const base = await new Promise((ok) => server.stdout.on('data', (d) => {
   if (m) ok(m[0]);
 }));
 const executablePath = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
-const browser = await chromium.launch({ executablePath, args: ['--no-sandbox'] });
+const launch = () => chromium.launch({ executablePath, args: ['--no-sandbox', '--enable-unsafe-swiftshader'] });
+
+// Before the page's own scripts: the game's frame times are kept, and the
+// audio context's construction is timed.
+function watchPage() {
+  window.Module = { tricksFrameTimes: [] };
+  const Context = window.AudioContext;
+  window.benchAudioContext = [];
+  if (Context) {
+    window.AudioContext = function (options) {
+      const t = performance.now();
+      const c = new Context(options);
+      window.benchAudioContext.push(performance.now() - t);
+      return c;
+    };
+    window.AudioContext.prototype = Context.prototype;
+  }
+}
+
+const probe = (page, name) => page.evaluate((n) => Module.ccall('tricks_probe', 'string', ['string'], [n]), name);
+const now = (page) => page.evaluate(() => performance.now());
+// The longest of the game's frames that began at or after `from` (page time).
+const longestGameFrame = (page, from) => page.evaluate((t) =>
+  Module.tricksFrameTimes.filter(([start]) => start >= t).reduce((m, [, ms]) => Math.max(m, ms), 0), from);
+
+async function screenChange(browser) {
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, serviceWorkers: 'block' });
+  await context.addInitScript(watchPage);
+  const page = await context.newPage();
+  await page.goto(base);
+  await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
+  const first = await page.evaluate(() => window.tricksFirstFrameAt);
+
+  await page.waitForTimeout(3600);  // the start screen
+  await page.evaluate(() => {
+    window.benchLongest = 0;
+    let last = performance.now();
+    const tick = (t) => {
+      window.benchLongest = Math.max(window.benchLongest, t - last);
+      last = t;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  await page.waitForTimeout(300);
+  const from = await now(page);
+  await page.mouse.click(480, 228);  // the menu's play button
+  await page.waitForTimeout(600);
+  await page.mouse.click(225, 274);  // level 1
+  await page.waitForTimeout(800);
+  const change = await page.evaluate(() => window.benchLongest);
+  const gameFrame = await longestGameFrame(page, from);
+  const audioContext = await page.evaluate(() => window.benchAudioContext[0] ?? NaN);
+  await page.waitForTimeout(2000);
+  const underruns = await page.evaluate(() => (Module.SDL2 && Module.SDL2.output ? Module.SDL2.output.underruns : NaN));
+  await context.close();
+  return { first, change, gameFrame, audioContext, underruns };
+}
+
+// Every level open (and so every level but the last counted as solved):
+// level selection opens on the last page and stays on the page it is left on.
+function openEveryLevel(levels) {
+  const store = { onePlay: 'false', coin: 20 };
+  for (let i = 0; i < levels; ++i) store['level' + i] = 1;
+  const watch = window.Module;
+  window.Module = { ...watch, onRuntimeInitialized() {
+    FS.writeFile('/libsdl/twentyeight/tricks/store.json', JSON.stringify(store));
+  } };
+}
+
+async function until(page, name, want, seconds = 10) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if ((await probe(page, name)) === want) return;
+    await page.waitForTimeout(5);
+  }
+  throw new Error(`${name} never became ${want}`);
+}
+
+// Each level from its button on level selection, then back by the pause
+// dialog: the longest game frame of each load, in ms.
+async function levelLoads(page) {
+  const loads = [];
+  let shownPage = Math.floor((LEVELS - 1) / PER_PAGE);
+  await page.waitForTimeout(3600);
+  await page.mouse.click(480, 228);
+  await page.waitForTimeout(800);
+  for (let n = 1; n <= LEVELS; ++n) {
+    for (const want = Math.floor((n - 1) / PER_PAGE); shownPage !== want; shownPage += shownPage < want ? 1 : -1) {
+      await page.mouse.click(shownPage < want ? 912 : 48, 270);  // the next page or the one before
+      await page.waitForTimeout(400);
+    }
+    await page.waitForTimeout(300);  // idle frames, as a player's look at the page gives
+    const from = await now(page);
+    await page.mouse.click(225 + 170 * ((n - 1) % PER_PAGE), 274);
+    await until(page, 'playing', String(n));
+    await page.waitForTimeout(20);  // the frame that shows it
+    loads.push(await longestGameFrame(page, from));
+    await page.waitForTimeout(300);
+    await page.mouse.click(40, 29);  // pause
+    await page.waitForTimeout(300);
+    await page.mouse.click(480, 368);  // back to level selection
+    await until(page, 'playing', '0');
+    await page.waitForTimeout(300);
+  }
+  return loads;
+}
+
+function worst(loads) {
+  const i = loads.indexOf(Math.max(...loads));
+  const over = loads.filter((ms) => ms > LOAD_GOAL).length;
+  return `${loads[i].toFixed(1)} (level ${i + 1}; ${over} of ${loads.length} over ${LOAD_GOAL} ms)`;
+}
 
 try {
-  const firsts = [], changes = [];
+  const firsts = [], changes = [], gameFrames = [], contexts = [], underruns = [];
   for (let i = 0; i < runs; ++i) {
+    const browser = await launch();
+    try {
+      const r = await screenChange(browser);
+      firsts.push(r.first);
+      changes.push(r.change);
+      gameFrames.push(r.gameFrame);
+      contexts.push(r.audioContext);
+      underruns.push(r.underruns);
+    } finally {
+      await browser.close();
+    }
+  }
+  const browser = await launch();
+  let first, second;
+  try {
     const context = await browser.newContext({ viewport: { width: 960, height: 540 }, serviceWorkers: 'block' });
+    await context.addInitScript(watchPage);
+    await context.addInitScript(openEveryLevel, LEVELS);
     const page = await context.newPage();
     await page.goto(base);
     await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
-    firsts.push(await page.evaluate(() => window.tricksFirstFrameAt));
-
-    await page.waitForTimeout(3600);  // the start screen
-    await page.evaluate(() => {
-      window.benchLongest = 0;
-      let last = performance.now();
-      const tick = (now) => {
-        window.benchLongest = Math.max(window.benchLongest, now - last);
-        last = now;
-        requestAnimationFrame(tick);
-      };
-      requestAnimationFrame(tick);
-    });
-    await page.waitForTimeout(300);
-    await page.mouse.click(480, 228);  // the menu's play button
-    await page.waitForTimeout(600);
-    await page.mouse.click(225, 274);  // level 1
-    await page.waitForTimeout(800);
-    changes.push(await page.evaluate(() => window.benchLongest));
-    await context.close();
+    first = await levelLoads(page);
+    await page.waitForFunction(() => !tricksStorage.busy);
+    await page.reload();
+    await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
+    second = await levelLoads(page);
+  } finally {
+    await browser.close();
   }
   let bytes = 0;
   for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'sw.js', 'manifest.webmanifest', 'icon.svg'])
     bytes += gzipSync(readFileSync(join(build, f)), { level: 6 }).length;
   console.log(`first frame: ${median(firsts).toFixed(1)}`);
   console.log(`screen change: ${median(changes).toFixed(1)}`);
+  console.log(`screen change, game frame: ${median(gameFrames).toFixed(1)}`);
+  console.log(`sound start: ${median(contexts).toFixed(1)}`);
+  console.log(`sound underruns: ${Math.max(...underruns)}`);
+  console.log(`level load, first visit: ${worst(first)}`);
+  console.log(`level load, second visit: ${worst(second)}`);
+  console.log(`level loads: ${first.map((ms) => ms.toFixed(0)).join(' ')} / ${second.map((ms) => ms.toFixed(0)).join(' ')}`);
   console.log(`transfer: ${(bytes / 1e6).toFixed(3)}`);
 } finally {
-  await browser.close();
   server.kill();
 }

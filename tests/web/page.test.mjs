@@ -19,9 +19,10 @@ const CANVAS_W = 960, CANVAS_H = 540;
 
 let server, base, browser;
 // The browser's refusals to start sound before a touch, and page errors.
-// (Chromium's notice that SDL's ScriptProcessorNode is deprecated is
-// neither: SDL 2's audio for the web is built on it.)
 const problems = [];
+// Chromium's notes on this machine's GL, which is software (SwiftShader):
+// reading the canvas back for the headless screen stalls it.
+const MACHINE_GL = /GL Driver Message/;
 
 before(async () => {
   server = spawn('python3', [join(here, '../../tools/web_serve.py'), build, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -31,7 +32,10 @@ before(async () => {
   });
   // Debian's chromium, never a downloaded one.
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
-  browser = await chromium.launch({ executablePath, args: ['--no-sandbox', '--autoplay-policy=user-gesture-required'] });
+  // SwiftShader draws WebGL on a machine without a GPU: chosen, not fallen
+  // back to, which Chromium would otherwise warn of.
+  browser = await chromium.launch({
+    executablePath, args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--enable-unsafe-swiftshader'] });
 });
 
 after(async () => {
@@ -39,10 +43,14 @@ after(async () => {
   if (server) server.kill();
 });
 
+// Every warning and error the page's console shows is kept in
+// page.warnings, for the tests that expect none.
 async function open(context, { url = base } = {}) {
   const page = await context.newPage();
+  page.warnings = [];
   page.on('console', (m) => {
     if (/AudioContext|autoplay|user gesture/i.test(m.text())) problems.push(m.text());
+    if ((m.type() === 'warning' || m.type() === 'error') && !MACHINE_GL.test(m.text())) page.warnings.push(m.text());
   });
   page.on('pageerror', (e) => problems.push(String(e)));
   await page.goto(url);
@@ -55,6 +63,9 @@ async function firstFrame(page) {
 }
 
 const probe = (page, name) => page.evaluate((n) => Module.ccall('tricks_probe', 'string', ['string'], [n]), name);
+// What the sound's AudioWorklet has played: blocks and frames, frames not
+// silent, quanta it found nothing queued; null before the sound opens.
+const played = (page) => page.evaluate(() => (Module.SDL2 && Module.SDL2.output ? { ...Module.SDL2.output } : null));
 const save = async (page) => JSON.parse((await page.evaluate(() => Module.tricksReadSave())) || '{}');
 
 async function until(page, name, want, seconds = 10) {
@@ -149,6 +160,12 @@ test('the mouse plays level 1, wins it, and a reload keeps level 2 open', async 
   await page.waitForTimeout(500);
   await shot(page, 'level1_win');
   assert.equal((await save(page)).level1, 1);
+  // The music, the clicks and the win were heard, and the console stayed
+  // quiet (no deprecated audio node, no refusal).
+  const heard = await played(page);
+  assert.equal(heard.state, 'playing');
+  assert.ok(heard.loudFrames > 0 && heard.peak > 0, JSON.stringify(heard));
+  assert.deepEqual(page.warnings, []);
 
   await page.reload();
   await firstFrame(page);
@@ -175,6 +192,45 @@ test('the mouse plays level 1, wins it, and a reload keeps level 2 open', async 
   await page.waitForTimeout(500);
   await shot(page, 'level3_won_by_tilt');
   assert.equal((await save(page)).level3, 1);
+  await context.close();
+});
+
+// Places on the canvas (y down) of the main menu's settings.
+const GEAR = [890, 52], MUSIC_SWITCH = [570, 218], SOUND_SWITCH = [570, 288], SETTINGS_CLOSE = [684, 125];
+
+test('the sound starts at the first click, plays through an AudioWorklet, and the switches silence it', async () => {
+  const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
+  const page = await open(context);
+  await page.waitForTimeout(START_SCREEN_SECONDS * 1000);
+  assert.equal(await played(page), null, 'sound before the first touch');
+  await click(page, ...GEAR);
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.output && Module.SDL2.output.loudFrames > 0);
+  // Both switches off: once the music has faded, nothing but silence.
+  await click(page, ...MUSIC_SWITCH);
+  await click(page, ...SOUND_SWITCH);
+  assert.equal(await probe(page, 'musicOn'), 'false');
+  assert.equal(await probe(page, 'soundOn'), 'false');
+  await click(page, ...SETTINGS_CLOSE);
+  await page.waitForTimeout(1200);
+  const before = await played(page);
+  await toLevel(page, 1);  // clicks that would sound
+  await page.waitForTimeout(500);
+  const after = await played(page);
+  assert.ok(after.frames > before.frames + 44100 * 0.5, 'the worklet stopped playing');
+  assert.equal(after.loudFrames, before.loudFrames, 'a sound was heard with both switches off');
+  assert.deepEqual(page.warnings, []);
+  await context.close();
+});
+
+test('a browser without AudioWorklet plays on in silence', async () => {
+  const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
+  await context.addInitScript(() => { delete window.AudioWorkletNode; });
+  const page = await open(context);
+  await toLevel(page, 1);
+  await drag(page, GONG, DOOR);
+  await until(page, 'mode', 'menu');
+  assert.equal((await played(page)).state, 'silent');
+  assert.ok(page.warnings.some((w) => /plays silently/.test(w)), JSON.stringify(page.warnings));
   await context.close();
 });
 

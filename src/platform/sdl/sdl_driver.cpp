@@ -152,7 +152,8 @@ public:
     EventPump(const EventPump&) = delete;
     // The desktop's fullscreen toggle; none on a phone.
     void onFullscreenKey(std::function<void()> fn) { fullscreenKey_ = std::move(fn); }
-    // Once, at the first frame after the player first touched the page.
+    // Once, at the frame after the one in which the player first touched
+    // the page.
     void onPlayerTouch(std::function<void()> fn) { playerTouch_ = std::move(fn); }
     EventPump& operator=(const EventPump&) = delete;
 
@@ -192,10 +193,14 @@ private:
             input().pressBack();
             historyBack_ = true;
         }
-        if (playerTouch_ && web::playerHasTouched()) {
+        // What the touch does (a screen change, often) has its frame; the
+        // sound starts in the next: a browser's first audio context alone
+        // costs some 50 ms of the main thread.
+        if (playerTouch_ && touchSeen_) {
             playerTouch_();
             playerTouch_ = nullptr;
         }
+        touchSeen_ = touchSeen_ || web::playerHasTouched();
     }
 
     static int SDLCALL watchHiding(void* self, SDL_Event* e) {
@@ -426,6 +431,7 @@ private:
     EngineLoop& engine_;
     bool android_;
     std::function<void()> fullscreenKey_, playerTouch_;
+    bool touchSeen_ = false;  // in an earlier frame
     SDL_Sensor* accel_ = nullptr;
     Orientation orientation_ = Orientation::LandscapeLeft;
     bool quit_ = false, background_ = false, historyBack_ = false;
@@ -785,7 +791,11 @@ struct WindowRun {
 #ifdef __EMSCRIPTEN__
 void browserFrame(void* arg) {
     auto* run = static_cast<WindowRun*>(arg);
-    if (!run->frames->dueNow() || run->frames->frame()) return;
+    if (!run->frames->dueNow()) return;
+    const double start = emscripten_get_now();
+    const bool goesOn = run->frames->frame();
+    web::frameTook(emscripten_get_now() - start);
+    if (goesOn) return;
     emscripten_cancel_main_loop();
     web::gameEnded();
 }

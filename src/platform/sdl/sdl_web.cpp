@@ -7,6 +7,8 @@
 #include <emscripten/html5.h>
 // EM_ASM without arguments is Emscripten's own documented form.
 #pragma clang diagnostic ignored "-Wgnu-zero-variadic-macro-arguments"
+// And its JavaScript names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 #endif
 
 namespace tk::sdl::web {
@@ -101,6 +103,14 @@ void firstFrameShown() {
     });
 }
 
+void frameTook(double ms) {
+    EM_ASM(
+        {
+            if (Module.tricksFrameTimes) Module.tricksFrameTimes.push([ performance.now() - $0, $0 ]);
+        },
+        ms);
+}
+
 void gameEnded() {
     EM_ASM({
         if (Module.tricksEnded) Module.tricksEnded();
@@ -115,6 +125,7 @@ int takeHistoryBacks() { return 0; }
 void rearmHistory() {}
 bool playerHasTouched() { return true; }
 void firstFrameShown() {}
+void frameTook(double) {}
 void gameEnded() {}
 
 #endif

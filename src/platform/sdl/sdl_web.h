@@ -30,6 +30,10 @@ bool playerHasTouched();
 // The first frame is on the screen: the loading bar goes.
 void firstFrameShown();
 
+// A frame of the game took this long, in ms: kept in the page's
+// Module.tricksFrameTimes when the page asks for them (its benchmark).
+void frameTook(double ms);
+
 // The game has ended (the back key on the main menu): the page covers
 // the dead canvas with a way to start again.
 void gameEnded();
