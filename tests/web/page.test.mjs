@@ -319,6 +319,51 @@ test('a browser that keeps nothing says so, and the game plays on', async () => 
   await context.close();
 });
 
+// What the raster cache did since the page loaded: entries read back,
+// asked for but missing (then rasterised), kept, refused.
+const rasters = async (page) =>
+  JSON.parse(await page.evaluate(() => Module.ccall('tricks_raster_cache', 'string', [], [])));
+const storageSettled = (page) => page.waitForFunction(() => !tricksStorage.busy);
+
+test('a second visit reads the first screen\'s pictures back from the browser\'s storage', async () => {
+  const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
+  const page = await open(context);
+  const first = await rasters(page);
+  assert.equal(first.read, 0, JSON.stringify(first));
+  assert.ok(first.missing > 0 && first.kept > 0, JSON.stringify(first));
+  await page.waitForTimeout(START_SCREEN_SECONDS * 1000);  // idle frames keep what may come next
+  await storageSettled(page);
+  await page.reload();
+  await firstFrame(page);
+  const second = await rasters(page);
+  assert.ok(second.read >= first.kept, JSON.stringify({ first, second }));
+  assert.equal(second.missing, 0, JSON.stringify(second));
+  await toLevel(page, 1);
+  await shot(page, 'level1_from_kept_rasters');
+  await context.close();
+});
+
+test('a storage that refuses to keep anything: the pictures are rasterised again and the game plays on', async () => {
+  const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
+  await context.addInitScript(() => {
+    for (const name of ['put', 'add'])
+      IDBObjectStore.prototype[name] = function () { throw new DOMException('full', 'QuotaExceededError'); };
+  });
+  const page = await open(context);
+  await page.waitForSelector('#note', { state: 'visible' });
+  await page.waitForTimeout(START_SCREEN_SECONDS * 1000);
+  await page.reload();
+  await firstFrame(page);
+  const again = await rasters(page);
+  assert.equal(again.read, 0, JSON.stringify(again));
+  assert.ok(again.missing > 0, JSON.stringify(again));
+  await toLevel(page, 1);
+  await drag(page, GONG, DOOR);
+  await until(page, 'mode', 'menu');
+  await shot(page, 'level1_won_without_storage');
+  await context.close();
+});
+
 test('after the first visit the page starts offline', async () => {
   const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
   const page = await open(context);

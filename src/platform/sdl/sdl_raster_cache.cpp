@@ -79,8 +79,20 @@ std::string RasterCache::entryPath(uint64_t content, int w, int h) const {
     return folder_ + "/" + name + kSuffix;
 }
 
+namespace {
+std::atomic<unsigned> readBack{0}, missing{0}, kept{0}, refused{0};
+}  // namespace
+
+RasterCache::Tally RasterCache::runTally() { return {readBack, missing, kept, refused}; }
+
 SDL_Surface* RasterCache::load(uint64_t content, int w, int h) {
     if (!enabled() || w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* s = readEntry(content, w, h);
+    ++(s ? readBack : missing);
+    return s;
+}
+
+SDL_Surface* RasterCache::readEntry(uint64_t content, int w, int h) {
     const std::string path = entryPath(content, w, h);
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return nullptr;  // none kept yet
@@ -115,6 +127,12 @@ bool RasterCache::has(uint64_t content, int w, int h) const {
 
 bool RasterCache::store(uint64_t content, const SDL_Surface* raster) {
     if (!enabled() || !raster || raster->format->BytesPerPixel != 4 || raster->w <= 0 || raster->h <= 0) return false;
+    const bool done = keep(content, raster);
+    ++(done ? kept : refused);
+    return done;
+}
+
+bool RasterCache::keep(uint64_t content, const SDL_Surface* raster) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec) {

@@ -47,11 +47,21 @@ public:
     bool has(uint64_t content, int w, int h) const;
     // Keeps a raster of the picture; false when it could not be kept.
     bool store(uint64_t content, const SDL_Surface* raster);
+    // What the caches of this run did, all together, for a page's tests to
+    // read: entries read back, asked for but not kept, kept, not kept for
+    // a fault.
+    struct Tally {
+        unsigned read, missing, kept, refused;
+    };
+    static Tally runTally();
+
     // What went wrong since the last call, one line each: a damaged entry
     // every time, a cache that cannot be written once a run.
     std::vector<std::string> takeFaults();
 
 private:
+    SDL_Surface* readEntry(uint64_t content, int w, int h);
+    bool keep(uint64_t content, const SDL_Surface* raster);
     std::string entryPath(uint64_t content, int w, int h) const;
     bool writeEntry(const std::string& path, uint64_t content, const SDL_Surface* raster);
     void keepWithinBounds(uint64_t added);

@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_web.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include "platform/sdl/sdl_raster_cache.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -45,6 +48,15 @@ bool listening() {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tricks_history_back() { ++historyBacks; }
+
+// For the page's tests: what the raster cache did this run, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tricks_raster_cache() {
+    static char text[128];
+    const RasterCache::Tally t = RasterCache::runTally();
+    std::snprintf(text, sizeof text, R"({"read":%u,"missing":%u,"kept":%u,"refused":%u})", t.read, t.missing, t.kept,
+                  t.refused);
+    return text;
+}
 
 Orientation orientation(Orientation) {
     // screen.orientation.angle: 90 with the phone's right edge up, 270
