@@ -20,6 +20,9 @@
 //                 28 levels with its number, and how many took over 50 ms:
 //                 with every level open but nothing kept yet, then after a
 //                 reload that has the raster cache in the browser's storage;
+//   rasters, first visit / second visit
+//                 what the raster cache did in each (read back, missing,
+//                 kept, refused) and what its folder holds after it;
 //   transfer      what the page's files weigh gzip-compressed, as served, in MB.
 // Each run starts a browser of its own: a browser's first audio context
 // costs what a phone's first touch pays.
@@ -150,6 +153,23 @@ async function levelLoads(page) {
   return loads;
 }
 
+// What the raster cache did in a visit (builds that count it), and what
+// its folder holds.
+const rasterCache = (page) => page.evaluate(() => {
+  let bytes = 0, entries = 0;
+  try {
+    const dir = '/libsdl/twentyeight/tricks/rasters';
+    for (const name of FS.readdir(dir)) {
+      if (name.startsWith('.')) continue;
+      bytes += FS.stat(dir + '/' + name).size;
+      ++entries;
+    }
+  } catch (e) {}
+  let tally = '';
+  try { tally = Module.ccall('tricks_raster_cache', 'string', [], []); } catch (e) {}
+  return `${tally} ${entries} entries, ${(bytes / 1e6).toFixed(1)} MB`;
+});
+
 function worst(loads) {
   const i = loads.indexOf(Math.max(...loads));
   const over = loads.filter((ms) => ms > LOAD_GOAL).length;
@@ -172,7 +192,7 @@ try {
     }
   }
   const browser = await launch();
-  let first, second;
+  let first, second, firstRasters, secondRasters;
   try {
     const context = await browser.newContext({ viewport: { width: 960, height: 540 }, serviceWorkers: 'block' });
     await context.addInitScript(watchPage);
@@ -181,10 +201,12 @@ try {
     await page.goto(base);
     await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
     first = await levelLoads(page);
+    firstRasters = await rasterCache(page);
     await page.waitForFunction(() => !tricksStorage.busy);
     await page.reload();
     await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
     second = await levelLoads(page);
+    secondRasters = await rasterCache(page);
   } finally {
     await browser.close();
   }
@@ -198,6 +220,8 @@ try {
   console.log(`sound underruns: ${Math.max(...underruns)}`);
   console.log(`level load, first visit: ${worst(first)}`);
   console.log(`level load, second visit: ${worst(second)}`);
+  console.log(`rasters, first visit: ${firstRasters}`);
+  console.log(`rasters, second visit: ${secondRasters}`);
   console.log(`level loads: ${first.map((ms) => ms.toFixed(0)).join(' ')} / ${second.map((ms) => ms.toFixed(0)).join(' ')}`);
   console.log(`transfer: ${(bytes / 1e6).toFixed(3)}`);
 } finally {

@@ -16,6 +16,10 @@ const here = dirname(fileURLToPath(import.meta.url));
 const build = resolve(process.env.TRICKS_WEB_BUILD || join(here, '../../build-web'));
 const shots = process.env.TRICKS_WEB_SHOTS;
 const CANVAS_W = 960, CANVAS_H = 540;
+// The sessions that expect a quiet console play the game as it ships, in
+// Chinese: another language's tables may still lack texts, which the game
+// logs.
+const CHINESE = { viewport: { width: CANVAS_W, height: CANVAS_H }, locale: 'zh-CN' };
 
 let server, base, browser;
 // The browser's refusals to start sound before a touch, and page errors.
@@ -151,7 +155,7 @@ test('the loading bar shows its percentage, then the first frame the menu', asyn
 });
 
 test('the mouse plays level 1, wins it, and a reload keeps level 2 open', async () => {
-  const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
+  const context = await browser.newContext(CHINESE);
   const page = await open(context);
   await toLevel(page, 1);
   await shot(page, 'level1');
@@ -199,7 +203,7 @@ test('the mouse plays level 1, wins it, and a reload keeps level 2 open', async 
 const GEAR = [890, 52], MUSIC_SWITCH = [570, 218], SOUND_SWITCH = [570, 288], SETTINGS_CLOSE = [684, 125];
 
 test('the sound starts at the first click, plays through an AudioWorklet, and the switches silence it', async () => {
-  const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
+  const context = await browser.newContext(CHINESE);
   const page = await open(context);
   await page.waitForTimeout(START_SCREEN_SECONDS * 1000);
   assert.equal(await played(page), null, 'sound before the first touch');
