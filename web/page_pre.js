@@ -41,7 +41,7 @@ function tricksNote(text, seconds) {
 }
 
 // ---- saves: the store's folder lives in IndexedDB ----
-var tricksStorage = { ok: true, busy: false, again: false };
+var tricksStorage = { ok: true, busy: false, again: false, rastersDue: false };
 function tricksStorageRefused(err) {
   if (!tricksStorage.ok) return;
   tricksStorage.ok = false;
@@ -81,17 +81,31 @@ Module.preRun = (Module.preRun || []).concat(function () {
     removeRunDependency('tricks-saves');
   }
   // A save ends with its file closed or renamed into place; the game's
-  // file code stays as on the desktop.
+  // file code stays as on the desktop. Pictures kept in the raster cache
+  // are written later, together, when the page has time: copying them into
+  // IndexedDB in the frame that rasterised them would lengthen it.
   var inSaves = function (path) { return typeof path === 'string' && path.indexOf(tricksSaveDir + '/') === 0; };
+  var inRasters = function (path) { return path.indexOf(tricksSaveDir + '/rasters/') === 0; };
+  var persistRasters = function () {
+    if (tricksStorage.rastersDue) return;
+    tricksStorage.rastersDue = true;
+    var later = window.requestIdleCallback || function (fn) { return setTimeout(fn, 1000); };
+    later(function () { tricksStorage.rastersDue = false; tricksPersist(); }, { timeout: 3000 });
+  };
+  var written = function (path) {
+    if (!inSaves(path)) return;
+    if (inRasters(path)) persistRasters();
+    else queueMicrotask(tricksPersist);
+  };
   var close = FS.close, rename = FS.rename;
   FS.close = function (stream) {
     var r = close.apply(this, arguments);
-    if (stream && (stream.flags & 3) && inSaves(stream.path)) queueMicrotask(tricksPersist);
+    if (stream && (stream.flags & 3)) written(stream.path);
     return r;
   };
   FS.rename = function (from, to) {
     var r = rename.apply(this, arguments);
-    if (inSaves(to)) queueMicrotask(tricksPersist);
+    written(to);
     return r;
   };
 });

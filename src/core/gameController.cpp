@@ -146,12 +146,15 @@ void gameController::unlockNext() {
     if (GameScreen* s = GameScreen::current) s->showLevelOpen(level + 1);
 }
 
-void gameController::foreseeLevel(int levelIndex) {
-    const LevelRow* row = levelCatalogue().row(levelIndex);
-    if (!row || row->templatePath.empty()) return;
+void gameController::foreseeLevels(const std::vector<int>& levelIndices) {
     GameServices& e = engine();
-    if (const TemplateDef* def = e.loadTemplate(row->templatePath))
-        e.foreseeCopy(*def, GameScreen::current ? GameScreen::current->levelHolder() : nullptr);
+    std::vector<const TemplateDef*> defs;
+    for (int i : levelIndices) {
+        const LevelRow* row = levelCatalogue().row(i);
+        if (!row || row->templatePath.empty()) continue;
+        if (const TemplateDef* def = e.loadTemplate(row->templatePath)) defs.push_back(def);
+    }
+    e.foreseeCopies(defs, GameScreen::current ? GameScreen::current->levelHolder() : nullptr);
 }
 
 void gameController::loadLevel() {

@@ -3,6 +3,7 @@
 // per-frame turn of a raised flag into the win or fail dialog.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/levelPlay.h"
 #include "platform/scene/object.h"
@@ -76,9 +77,9 @@ public:
     // row names under the registry's level holder becomes levelPre. Without
     // a template nothing is created and levelPre stays empty.
     void loadLevel();
-    // The level the player may well choose next has its pictures prepared
-    // while nothing else happens.
-    void foreseeLevel(int levelIndex);
+    // The levels the player may well choose next, the likeliest first, have
+    // their pictures prepared while nothing else happens.
+    void foreseeLevels(const std::vector<int>& levelIndices);
     // The play of the current level: every road into a level and out of it.
     LevelPlay play{*this};
     // A level's loss with its own text (level 25), shown in place of the

@@ -136,8 +136,8 @@ void Engine::draw() {
     if (graphics_) drawScene(*scene_, *graphics_, &motion_, &texts_);
 }
 
-void Engine::foreseeCopy(const TemplateDef& def, const Object* parent) {
-    foreseenCopy_ = &def;
+void Engine::foreseeCopies(const std::vector<const TemplateDef*>& defs, const Object* parent) {
+    foreseenCopies_ = defs;
     foreseenScale_ = parent ? parent->lossyScale() : Vec3{1, 1, 1};
 }
 
@@ -149,8 +149,9 @@ bool Engine::drawIfChanged() {
         // frame that shows it: a frame with nothing to draw prepares one of
         // those that may come next instead. With threads they rasterise
         // beside the frame, and ahead of time would only cost memory.
-        if (!kTasksHaveThreads && !foreseeHidden(*scene_, *graphics_, &texts_) && foreseenCopy_)
-            foreseeTemplate(*foreseenCopy_, foreseenScale_, *graphics_, &texts_);
+        if (!kTasksHaveThreads && !foreseeHidden(*scene_, *graphics_, &texts_))
+            for (const TemplateDef* def : foreseenCopies_)
+                if (foreseeTemplate(*def, foreseenScale_, *graphics_, &texts_)) break;
         return false;
     }
     drawnIfChanged_ = true;

@@ -87,7 +87,7 @@ public:
     // A copy of a template under parent (world position and rotation);
     // null, logged, when it cannot be built.
     Object* instantiate(const TemplateDef& def, Object* parent) override;
-    void foreseeCopy(const TemplateDef& def, const Object* parent) override;
+    void foreseeCopies(const std::vector<const TemplateDef*>& defs, const Object* parent) override;
     Object* instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler) override;
     // A copy of a live object's whole tree.
     Object* copyObject(Object& source, Object* parent, Vec3 worldPos, Vec3 worldEuler) override;
@@ -123,7 +123,7 @@ public:
     void objectLeavingPhysics(Object& o) override { physicsSync_.objectLeaving(o); }
 
 private:
-    const TemplateDef* foreseenCopy_ = nullptr;  // and the scale of its parent
+    std::vector<const TemplateDef*> foreseenCopies_;  // and the scale of their parent
     Vec3 foreseenScale_{1, 1, 1};
 
     EngineDrivers drivers_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/adverts.h"
 #include "platform/audio.h"
@@ -50,11 +51,11 @@ public:
     // A copy of a template under parent (at a world position and rotation
     // when given); null, logged, when it cannot be built.
     virtual Object* instantiate(const TemplateDef& def, Object* parent) = 0;
-    // A copy of the template may be built under parent soon: its pictures
-    // may be prepared ahead, on frames with nothing else to do (the last
-    // template asked for is the one).
-    virtual void foreseeCopy(const TemplateDef& def, const Object* parent) {
-        (void)def;
+    // A copy of one of the templates may be built under parent soon: their
+    // pictures may be prepared ahead, on frames with nothing else to do,
+    // the first template's first (the last list asked for is the one).
+    virtual void foreseeCopies(const std::vector<const TemplateDef*>& defs, const Object* parent) {
+        (void)defs;
         (void)parent;
     }
     virtual Object* instantiate(const TemplateDef& def, Object* parent, Vec3 worldPos, Vec3 worldEuler) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/gameController.h"
 #include "core/solvedLevels.h"
@@ -113,7 +114,9 @@ void closeLevelPanel::onUpdate() {
     if (!wasShown_) {
         wasShown_ = true;
         openWhereLeftOff();
-        if (gameController::instance) gameController::instance->foreseeLevel(firstUnsolved());
+        foreseeChoices();
+    } else if (index != foreseenPage_) {
+        foreseeChoices();
     }
     Back();
     Input& in = engine().input();
@@ -154,6 +157,20 @@ void closeLevelPanel::openWhereLeftOff() {
     if (first == openedFor_ || btnLevel.empty()) return;
     openedFor_ = first;
     index = std::min(first / kPerPage, pageCount() - 1);
+}
+
+// What the player may open next, the likeliest first: the first level not
+// yet solved, then the open levels of the page shown.
+void closeLevelPanel::foreseeChoices() {
+    foreseenPage_ = index;
+    gameController* c = gameController::instance;
+    if (!c) return;
+    std::vector<int> levels{firstUnsolved()};
+    const int n = static_cast<int>(btnLevel.size());
+    for (int i = std::max(0, index * kPerPage); i < std::min(n, (index + 1) * kPerPage); ++i)
+        if (i != levels.front() && engine().store().getInt(memoryMessage::LEVEL + std::to_string(i)) == 1)
+            levels.push_back(i);
+    c->foreseeLevels(levels);
 }
 
 // The last level once all are solved.

@@ -65,10 +65,12 @@ private:
     void buildTiles();
     int firstUnsolved() const;
     void openWhereLeftOff();
+    void foreseeChoices();
     void placeStrip();
 
     bool wasShown_ = false;  // in the frame before
     int openedFor_ = -1;     // the first unsolved level when last opened
+    int foreseenPage_ = -1;  // whose levels were last handed to foreseeChoices
     bool placed_ = false;    // placedAt_ holds where the strip was put last
     Vec3 placedAt_;
 };

@@ -202,7 +202,7 @@ try {
     await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
     first = await levelLoads(page);
     firstRasters = await rasterCache(page);
-    await page.waitForFunction(() => !tricksStorage.busy);
+    await page.waitForFunction(() => !tricksStorage.busy && !tricksStorage.rastersDue);
     await page.reload();
     await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
     second = await levelLoads(page);

@@ -327,7 +327,7 @@ test('a browser that keeps nothing says so, and the game plays on', async () => 
 // asked for but missing (then rasterised), kept, refused.
 const rasters = async (page) =>
   JSON.parse(await page.evaluate(() => Module.ccall('tricks_raster_cache', 'string', [], [])));
-const storageSettled = (page) => page.waitForFunction(() => !tricksStorage.busy);
+const storageSettled = (page) => page.waitForFunction(() => !tricksStorage.busy && !tricksStorage.rastersDue);
 
 test('a second visit reads the first screen\'s pictures back from the browser\'s storage', async () => {
   const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
