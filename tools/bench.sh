@@ -155,6 +155,8 @@ if os.path.exists(web):
                       ("sound underruns", "web: sound underruns, quanta (count)"),
                       ("level load, first visit", "web: worst level load, first visit"),
                       ("level load, second visit", "web: worst level load, second visit"),
+                      ("level load, browser frame, first visit", "web: worst level load, browser frame, first visit"),
+                      ("level load, browser frame, second visit", "web: worst level load, browser frame, 2nd visit"),
                       ("transfer", "web: transfer, gzip (MB)")):
         if key in rows:
             cols[-1][name] = float(rows[key].split()[0])
@@ -173,7 +175,8 @@ for n in names:
         row += f" {vals[-1] / vals[0]:10.2f}"
     print(row)
 if os.path.exists(web):
-    for key in ("level load, first visit", "level load, second visit", "level loads"):
+    for key in ("level load, first visit", "level load, second visit", "level loads", "level loads, browser frames",
+                "rasters, first visit", "rasters, second visit"):
         if key in rows:
             print(f"web: {key}: {rows[key]}")
 PY

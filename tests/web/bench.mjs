@@ -20,6 +20,9 @@
 //                 28 levels with its number, and how many took over 50 ms:
 //                 with every level open but nothing kept yet, then after a
 //                 reload that has the raster cache in the browser's storage;
+//   level load, browser frame, first visit / second visit
+//                 the same between two of the browser's frames (what the
+//                 player sees, in steps of the display's frames);
 //   rasters, first visit / second visit
 //                 what the raster cache did in each (read back, missing,
 //                 kept, refused) and what its folder holds after it;
@@ -51,6 +54,14 @@ const launch = () => chromium.launch({ executablePath, args: ['--no-sandbox', '-
 // audio context's construction is timed.
 function watchPage() {
   window.Module = { tricksFrameTimes: [] };
+  window.benchTicks = [];  // the browser's frames: [start, ms]
+  let last = performance.now();
+  const tick = (t) => {
+    window.benchTicks.push([last, t - last]);
+    last = t;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
   const Context = window.AudioContext;
   window.benchAudioContext = [];
   if (Context) {
@@ -66,9 +77,12 @@ function watchPage() {
 
 const probe = (page, name) => page.evaluate((n) => Module.ccall('tricks_probe', 'string', ['string'], [n]), name);
 const now = (page) => page.evaluate(() => performance.now());
-// The longest of the game's frames that began at or after `from` (page time).
+// The longest of the game's frames that began at or after `from` (page
+// time), and of the browser's.
 const longestGameFrame = (page, from) => page.evaluate((t) =>
   Module.tricksFrameTimes.filter(([start]) => start >= t).reduce((m, [, ms]) => Math.max(m, ms), 0), from);
+const longestBrowserFrame = (page, from) => page.evaluate((t) =>
+  window.benchTicks.filter(([start]) => start >= t).reduce((m, [, ms]) => Math.max(m, ms), 0), from);
 
 async function screenChange(browser) {
   const context = await browser.newContext({ viewport: { width: 960, height: 540 }, serviceWorkers: 'block' });
@@ -127,7 +141,7 @@ async function until(page, name, want, seconds = 10) {
 // Each level from its button on level selection, then back by the pause
 // dialog: the longest game frame of each load, in ms.
 async function levelLoads(page) {
-  const loads = [];
+  const loads = [], browserLoads = [];
   let shownPage = Math.floor((LEVELS - 1) / PER_PAGE);
   await page.waitForTimeout(3600);
   await page.mouse.click(480, 228);
@@ -143,6 +157,7 @@ async function levelLoads(page) {
     await until(page, 'playing', String(n));
     await page.waitForTimeout(20);  // the frame that shows it
     loads.push(await longestGameFrame(page, from));
+    browserLoads.push(await longestBrowserFrame(page, from));
     await page.waitForTimeout(300);
     await page.mouse.click(40, 29);  // pause
     await page.waitForTimeout(300);
@@ -150,7 +165,7 @@ async function levelLoads(page) {
     await until(page, 'playing', '0');
     await page.waitForTimeout(300);
   }
-  return loads;
+  return { loads, browserLoads };
 }
 
 // What the raster cache did in a visit (builds that count it), and what
@@ -218,11 +233,15 @@ try {
   console.log(`screen change, game frame: ${median(gameFrames).toFixed(1)}`);
   console.log(`sound start: ${median(contexts).toFixed(1)}`);
   console.log(`sound underruns: ${Math.max(...underruns)}`);
-  console.log(`level load, first visit: ${worst(first)}`);
-  console.log(`level load, second visit: ${worst(second)}`);
+  console.log(`level load, first visit: ${worst(first.loads)}`);
+  console.log(`level load, second visit: ${worst(second.loads)}`);
+  console.log(`level load, browser frame, first visit: ${worst(first.browserLoads)}`);
+  console.log(`level load, browser frame, second visit: ${worst(second.browserLoads)}`);
   console.log(`rasters, first visit: ${firstRasters}`);
   console.log(`rasters, second visit: ${secondRasters}`);
-  console.log(`level loads: ${first.map((ms) => ms.toFixed(0)).join(' ')} / ${second.map((ms) => ms.toFixed(0)).join(' ')}`);
+  const each = (xs) => xs.map((ms) => ms.toFixed(0)).join(' ');
+  console.log(`level loads: ${each(first.loads)} / ${each(second.loads)}`);
+  console.log(`level loads, browser frames: ${each(first.browserLoads)} / ${each(second.browserLoads)}`);
   console.log(`transfer: ${(bytes / 1e6).toFixed(3)}`);
 } finally {
   server.kill();
