@@ -152,6 +152,8 @@ if os.path.exists(web):
                       ("screen change", "web: longest frame at a screen change, chromium"),
                       ("screen change, game frame", "web: longest game frame at a screen change"),
                       ("sound start", "web: the first audio context, at the first touch"),
+                      ("first touch, game frame", "web: the game frame that takes the first touch"),
+                      ("sound start, game frame", "web: the game frame that opens the sound"),
                       ("sound underruns", "web: sound underruns, quanta (count)"),
                       ("level load, first visit", "web: worst level load, first visit"),
                       ("level load, second visit", "web: worst level load, second visit"),

@@ -1,6 +1,6 @@
 // The web edition's speed in Debian's chromium, served from loopback
 // (tools/bench.sh prints these rows):
-//   node tests/web/bench.mjs BUILD_WEB_DIR RUNS
+//   node tests/web/bench.mjs BUILD_WEB_DIR RUNS [screen]
 // prints, as lines "NAME: FIGURE":
 //   first frame   from navigation to the game's first frame on the screen,
 //                 a first visit (nothing kept), in ms;
@@ -11,6 +11,10 @@
 //                 the longest of the game's own frames in that while, in ms;
 //   sound start   what the browser's first audio context cost the main
 //                 thread when the first touch opened the sound, in ms;
+//   first touch, game frame / sound start, game frame
+//                 the game's frame that took the first touch, and the one
+//                 that opened the sound (the same one in a build that opens
+//                 it at once), in ms;
 //   sound underruns
 //                 the most audio quanta any run found with nothing queued
 //                 (builds whose sound counts them), in the 2 s after level 1;
@@ -39,6 +43,8 @@ import { chromium } from 'playwright-core';
 const here = dirname(fileURLToPath(import.meta.url));
 const build = resolve(process.argv[2] || join(here, '../../build-web'));
 const runs = Number(process.argv[3] || 5);
+// "screen" leaves out the tour of the levels (two minutes).
+const tour = process.argv[4] !== 'screen';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const LEVELS = 28, PER_PAGE = 4, LOAD_GOAL = 50;
 
@@ -62,13 +68,14 @@ function watchPage() {
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
+  addEventListener('pointerdown', () => { window.benchTouchAt ??= performance.now(); }, true);
   const Context = window.AudioContext;
   window.benchAudioContext = [];
   if (Context) {
     window.AudioContext = function (options) {
       const t = performance.now();
       const c = new Context(options);
-      window.benchAudioContext.push(performance.now() - t);
+      window.benchAudioContext.push([t, performance.now() - t]);
       return c;
     };
     window.AudioContext.prototype = Context.prototype;
@@ -111,11 +118,17 @@ async function screenChange(browser) {
   await page.waitForTimeout(800);
   const change = await page.evaluate(() => window.benchLongest);
   const gameFrame = await longestGameFrame(page, from);
-  const audioContext = await page.evaluate(() => window.benchAudioContext[0] ?? NaN);
+  const [contextAt, audioContext] = await page.evaluate(() => window.benchAudioContext[0] ?? [NaN, NaN]);
+  // The game's frame that took the first touch (its first after it), and
+  // the one that made the audio context.
+  const touchFrame = await page.evaluate(() =>
+    (Module.tricksFrameTimes.find(([start]) => start >= window.benchTouchAt) || [0, NaN])[1]);
+  const soundFrame = await page.evaluate((at) =>
+    (Module.tricksFrameTimes.find(([start, ms]) => start <= at && at <= start + ms) || [0, NaN])[1], contextAt);
   await page.waitForTimeout(2000);
   const underruns = await page.evaluate(() => (Module.SDL2 && Module.SDL2.output ? Module.SDL2.output.underruns : NaN));
   await context.close();
-  return { first, change, gameFrame, audioContext, underruns };
+  return { first, change, gameFrame, audioContext, underruns, touchFrame, soundFrame };
 }
 
 // Every level open (and so every level but the last counted as solved):
@@ -192,7 +205,7 @@ function worst(loads) {
 }
 
 try {
-  const firsts = [], changes = [], gameFrames = [], contexts = [], underruns = [];
+  const firsts = [], changes = [], gameFrames = [], contexts = [], underruns = [], touches = [], sounds = [];
   for (let i = 0; i < runs; ++i) {
     const browser = await launch();
     try {
@@ -202,28 +215,32 @@ try {
       gameFrames.push(r.gameFrame);
       contexts.push(r.audioContext);
       underruns.push(r.underruns);
+      touches.push(r.touchFrame);
+      sounds.push(r.soundFrame);
     } finally {
       await browser.close();
     }
   }
-  const browser = await launch();
   let first, second, firstRasters, secondRasters;
-  try {
-    const context = await browser.newContext({ viewport: { width: 960, height: 540 }, serviceWorkers: 'block' });
-    await context.addInitScript(watchPage);
-    await context.addInitScript(openEveryLevel, LEVELS);
-    const page = await context.newPage();
-    await page.goto(base);
-    await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
-    first = await levelLoads(page);
-    firstRasters = await rasterCache(page);
-    await page.waitForFunction(() => !tricksStorage.busy && !tricksStorage.rastersDue);
-    await page.reload();
-    await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
-    second = await levelLoads(page);
-    secondRasters = await rasterCache(page);
-  } finally {
-    await browser.close();
+  if (tour) {
+    const browser = await launch();
+    try {
+      const context = await browser.newContext({ viewport: { width: 960, height: 540 }, serviceWorkers: 'block' });
+      await context.addInitScript(watchPage);
+      await context.addInitScript(openEveryLevel, LEVELS);
+      const page = await context.newPage();
+      await page.goto(base);
+      await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
+      first = await levelLoads(page);
+      firstRasters = await rasterCache(page);
+      await page.waitForFunction(() => !tricksStorage.busy && !tricksStorage.rastersDue);
+      await page.reload();
+      await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
+      second = await levelLoads(page);
+      secondRasters = await rasterCache(page);
+    } finally {
+      await browser.close();
+    }
   }
   let bytes = 0;
   for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'sw.js', 'manifest.webmanifest', 'icon.svg'])
@@ -232,16 +249,20 @@ try {
   console.log(`screen change: ${median(changes).toFixed(1)}`);
   console.log(`screen change, game frame: ${median(gameFrames).toFixed(1)}`);
   console.log(`sound start: ${median(contexts).toFixed(1)}`);
+  console.log(`first touch, game frame: ${median(touches).toFixed(1)}`);
+  console.log(`sound start, game frame: ${median(sounds).toFixed(1)}`);
   console.log(`sound underruns: ${Math.max(...underruns)}`);
-  console.log(`level load, first visit: ${worst(first.loads)}`);
-  console.log(`level load, second visit: ${worst(second.loads)}`);
-  console.log(`level load, browser frame, first visit: ${worst(first.browserLoads)}`);
-  console.log(`level load, browser frame, second visit: ${worst(second.browserLoads)}`);
-  console.log(`rasters, first visit: ${firstRasters}`);
-  console.log(`rasters, second visit: ${secondRasters}`);
-  const each = (xs) => xs.map((ms) => ms.toFixed(0)).join(' ');
-  console.log(`level loads: ${each(first.loads)} / ${each(second.loads)}`);
-  console.log(`level loads, browser frames: ${each(first.browserLoads)} / ${each(second.browserLoads)}`);
+  if (tour) {
+    console.log(`level load, first visit: ${worst(first.loads)}`);
+    console.log(`level load, second visit: ${worst(second.loads)}`);
+    console.log(`level load, browser frame, first visit: ${worst(first.browserLoads)}`);
+    console.log(`level load, browser frame, second visit: ${worst(second.browserLoads)}`);
+    console.log(`rasters, first visit: ${firstRasters}`);
+    console.log(`rasters, second visit: ${secondRasters}`);
+    const each = (xs) => xs.map((ms) => ms.toFixed(0)).join(' ');
+    console.log(`level loads: ${each(first.loads)} / ${each(second.loads)}`);
+    console.log(`level loads, browser frames: ${each(first.browserLoads)} / ${each(second.browserLoads)}`);
+  }
   console.log(`transfer: ${(bytes / 1e6).toFixed(3)}`);
 } finally {
   server.kill();
