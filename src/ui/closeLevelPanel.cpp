@@ -160,16 +160,22 @@ void closeLevelPanel::openWhereLeftOff() {
 }
 
 // What the player may open next, the likeliest first: the first level not
-// yet solved, then the open levels of the page shown.
+// yet solved, the open levels of the page shown, then the nearest level of
+// each page beside it, where a swipe goes.
 void closeLevelPanel::foreseeChoices() {
     foreseenPage_ = index;
     gameController* c = gameController::instance;
     if (!c) return;
     std::vector<int> levels{firstUnsolved()};
     const int n = static_cast<int>(btnLevel.size());
-    for (int i = std::max(0, index * kPerPage); i < std::min(n, (index + 1) * kPerPage); ++i)
-        if (i != levels.front() && engine().store().getInt(memoryMessage::LEVEL + std::to_string(i)) == 1)
+    auto add = [&](int i) {
+        if (i >= 0 && i < n && i != levels.front() &&
+            engine().store().getInt(memoryMessage::LEVEL + std::to_string(i)) == 1)
             levels.push_back(i);
+    };
+    for (int i = index * kPerPage; i < (index + 1) * kPerPage; ++i) add(i);
+    add((index + 1) * kPerPage);
+    add(index * kPerPage - 1);
     c->foreseeLevels(levels);
 }
 
