@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -16,9 +16,9 @@ const here = dirname(fileURLToPath(import.meta.url));
 const build = resolve(process.env.TRICKS_WEB_BUILD || join(here, '../../build-web'));
 const shots = process.env.TRICKS_WEB_SHOTS;
 const CANVAS_W = 960, CANVAS_H = 540;
-// The sessions that expect a quiet console play the game as it ships, in
-// Chinese: another language's tables may still lack texts, which the game
-// logs.
+// The sessions that expect a quiet console play in Chinese, the game's own
+// language: the English tables are still being written, and the game logs
+// a text missing from one.
 const CHINESE = { viewport: { width: CANVAS_W, height: CANVAS_H }, locale: 'zh-CN' };
 
 let server, base, browser;
@@ -199,8 +199,24 @@ test('the mouse plays level 1, wins it, and a reload keeps level 2 open', async 
   await context.close();
 });
 
-// Places on the canvas (y down) of the main menu's settings.
-const GEAR = [890, 52], MUSIC_SWITCH = [570, 218], SOUND_SWITCH = [570, 288], SETTINGS_CLOSE = [684, 125];
+// Where a node of the main scene sits on the canvas (y down), read from
+// content/main.json: the settings dialog's switches move as it grows.
+function place(name) {
+  const walk = (node, x, y) => {
+    const [dx = 0, dy = 0] = node.position || [];
+    if (node.name === name) return [x + dx, CANVAS_H - (y + dy)];
+    for (const kid of node.children || []) {
+      const at = walk(kid, x + dx, y + dy);
+      if (at) return at;
+    }
+    return null;
+  };
+  const at = walk(JSON.parse(readFileSync(join(here, '../../content/main.json'), 'utf8')).root, 0, 0);
+  assert.ok(at, `no ${name} in content/main.json`);
+  return at;
+}
+const GEAR = place('btnSettings'), MUSIC_SWITCH = place('btnMusic'), SOUND_SWITCH = place('btnSound');
+const SETTINGS_CLOSE = place('btnSettingsClose');
 
 test('the sound starts at the first click, plays through an AudioWorklet, and the switches silence it', async () => {
   const context = await browser.newContext(CHINESE);
