@@ -16,10 +16,6 @@ const here = dirname(fileURLToPath(import.meta.url));
 const build = resolve(process.env.TRICKS_WEB_BUILD || join(here, '../../build-web'));
 const shots = process.env.TRICKS_WEB_SHOTS;
 const CANVAS_W = 960, CANVAS_H = 540;
-// The sessions that expect a quiet console play in Chinese, the game's own
-// language: the English tables are still being written, and the game logs
-// a text missing from one.
-const CHINESE = { viewport: { width: CANVAS_W, height: CANVAS_H }, locale: 'zh-CN' };
 
 let server, base, browser;
 // The browser's refusals to start sound before a touch, and page errors.
@@ -155,7 +151,7 @@ test('the loading bar shows its percentage, then the first frame the menu', asyn
 });
 
 test('the mouse plays level 1, wins it, and a reload keeps level 2 open', async () => {
-  const context = await browser.newContext(CHINESE);
+  const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
   const page = await open(context);
   await toLevel(page, 1);
   await shot(page, 'level1');
@@ -219,7 +215,7 @@ const GEAR = place('btnSettings'), MUSIC_SWITCH = place('btnMusic'), SOUND_SWITC
 const SETTINGS_CLOSE = place('btnSettingsClose');
 
 test('the sound starts at the first click, plays through an AudioWorklet, and the switches silence it', async () => {
-  const context = await browser.newContext(CHINESE);
+  const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H } });
   const page = await open(context);
   await page.waitForTimeout(START_SCREEN_SECONDS * 1000);
   assert.equal(await played(page), null, 'sound before the first touch');
