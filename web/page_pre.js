@@ -46,7 +46,7 @@ function tricksStorageRefused(err) {
   if (!tricksStorage.ok) return;
   tricksStorage.ok = false;
   console.warn('progress is not kept in this browser: ' + err);
-  tricksNote('这个浏览器不保存进度（隐私模式或空间已满）：可以玩，但关闭后进度不会保留。', 12);
+  tricksNote(tricksWords[tricksLanguage].noStorage, 12);
 }
 // Written after every save of the store, one write at a time.
 function tricksPersist() {
@@ -142,6 +142,9 @@ addEventListener('popstate', function () {
   if (Module.tricksTouched && Module._tricks_history_back) Module._tricks_history_back();
 });
 Module.tricksRearmHistory = function () { history.pushState({ tricks: 'game' }, ''); };
+
+// ---- the page's own words follow the game's language (shell.html) ----
+Module.tricksPageLanguage = function (code) { tricksShowWords(code); };
 
 // ---- the game ended (back on the main menu): a cover to start again ----
 Module.tricksEnded = function () {

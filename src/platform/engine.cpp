@@ -88,6 +88,7 @@ void Engine::setLanguage(const std::string& code) {
     // Every text changes at once: nothing of the last frame can stay.
     if (graphics_) graphics_->repaintAll();
     if (!drivers_.title.empty()) device_->setTitle(texts_.shown(drivers_.title));
+    device_->setLanguage(code);
 }
 
 void Engine::noteSoundStarted(Object& o) {

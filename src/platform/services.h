@@ -15,6 +15,9 @@ public:
     virtual bool hasBackKey() const { return true; }
     // The window's title, in the player's language (a window has one).
     virtual void setTitle(const std::string& title) { (void)title; }
+    // The player's language ("zh", "en"), for words the device shows of
+    // its own (a web page's loading and ending covers).
+    virtual void setLanguage(const std::string& code) { (void)code; }
 };
 
 }  // namespace tk

@@ -319,6 +319,10 @@ test('the game speaks the browser\'s language: Chinese for any Chinese, English 
     const context = await browser.newContext({ viewport: { width: CANVAS_W, height: CANVAS_H }, locale });
     const page = await open(context);
     assert.equal(await probe(page, 'language'), want, locale);
+    // The page's own words (its title, the covers) speak it too.
+    const title = want === 'zh' ? '二十八个套路' : 'Twenty-Eight Tricks';
+    assert.equal(await page.title(), title, locale);
+    assert.equal(await page.textContent('#ended h1'), title, locale);
     await context.close();
   }
 });
@@ -330,7 +334,7 @@ test('a browser that keeps nothing says so, and the game plays on', async () => 
   });
   const page = await open(context);
   await page.waitForSelector('#note', { state: 'visible' });
-  assert.match(await page.textContent('#note'), /不保存进度/);
+  assert.match(await page.textContent('#note'), /不保存进度|keeps no progress/);
   await toLevel(page, 1);
   await context.close();
 });

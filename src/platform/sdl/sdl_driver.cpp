@@ -65,6 +65,7 @@ public:
     void setTitle(const std::string& title) override {
         if (window_) SDL_SetWindowTitle(window_, title.c_str());
     }
+    void setLanguage(const std::string& code) override { web::pageLanguage(code); }
     bool quitAsked() const { return quit_; }
     void attach(SDL_Window* window) { window_ = window; }
 

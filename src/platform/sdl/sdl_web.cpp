@@ -129,6 +129,14 @@ void gameEnded() {
     });
 }
 
+void pageLanguage(const std::string& code) {
+    EM_ASM(
+        {
+            if (Module.tricksPageLanguage) Module.tricksPageLanguage(UTF8ToString($0));
+        },
+        code.c_str());
+}
+
 #else
 
 Orientation orientation(Orientation fallback) { return fallback; }
@@ -138,6 +146,7 @@ void rearmHistory() {}
 bool playerHasTouched() { return true; }
 void firstFrameShown() {}
 void frameTook(double) {}
+void pageLanguage(const std::string&) {}
 void gameEnded() {}
 
 #endif

@@ -2,6 +2,8 @@
 // in (web/shell.html and web/page.js), in a build for the browser. The
 // other builds get the answers of a page that is not there.
 #pragma once
+#include <string>
+
 #include "platform/input.h"
 
 namespace tk::sdl::web {
@@ -37,5 +39,8 @@ void frameTook(double ms);
 // The game has ended (the back key on the main menu): the page covers
 // the dead canvas with a way to start again.
 void gameEnded();
+
+// The player's language ("zh", "en"): the page's own words follow it.
+void pageLanguage(const std::string& code);
 
 }  // namespace tk::sdl::web
