@@ -181,9 +181,14 @@ TEST_F(RasterCacheTest, AReadOnlyFolderKeepsNothingAndServesWhatItHas) {
 }
 
 TEST_F(RasterCacheTest, StaysWithinItsBoundLettingTheLeastRecentlyUsedGo) {
-    const uint64_t entry = 40 + 37 * 21 * 4;
-    RasterCache cache(folder_, entry * 4);
     SDL_Surface* s = raster();
+    uint64_t entry = 0;
+    {
+        RasterCache sizer(root_ + "/sizer");
+        ASSERT_TRUE(sizer.store(1, s));
+        entry = fs::file_size(fs::directory_iterator(root_ + "/sizer")->path());
+    }
+    RasterCache cache(folder_, entry * 4);
     // Entries of a clock that goes on: the first one is used again later.
     const auto start = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (uint64_t k = 1; k <= 4; ++k) {
@@ -197,6 +202,7 @@ TEST_F(RasterCacheTest, StaysWithinItsBoundLettingTheLeastRecentlyUsedGo) {
     SDL_FreeSurface(used);
     std::ofstream(folder_ + "/0000000000000009-37x21.raster.tmp99.0") << "left by a run that stopped";
     fs::last_write_time(folder_ + "/0000000000000009-37x21.raster.tmp99.0", start);
+    std::ofstream(folder_ + "/0000000000000001-37x21.raster") << "an entry of the older format, its pixels as they are";
     ASSERT_TRUE(cache.store(5, s));  // over the bound
     uint64_t total = 0;
     for (const auto& f : files()) total += fs::file_size(f);
@@ -205,6 +211,70 @@ TEST_F(RasterCacheTest, StaysWithinItsBoundLettingTheLeastRecentlyUsedGo) {
     EXPECT_NE(cache.load(5, 37, 21), nullptr) << "the newest stays";
     EXPECT_EQ(cache.load(2, 37, 21), nullptr) << "the least recently used goes";
     EXPECT_FALSE(fs::exists(folder_ + "/0000000000000009-37x21.raster.tmp99.0"));
+    EXPECT_FALSE(fs::exists(folder_ + "/0000000000000001-37x21.raster")) << "the older format goes";
+    SDL_FreeSurface(s);
+}
+
+// Pictures of flat colours, of stripes, of pixels all different: each comes
+// back as it was, through runs, literals and both in one row.
+TEST(RunLengthCode, GivesBackEveryKindOfRow) {
+    struct Case {
+        const char* name;
+        Uint32 (*pixel)(int x, int y);
+    };
+    const Case cases[] = {
+        {"one colour", [](int, int) -> Uint32 { return 0xff336699u; }},
+        {"clear", [](int, int) -> Uint32 { return 0; }},
+        {"stripes of two", [](int x, int) -> Uint32 { return (x / 2) % 2 ? 0xffffffffu : 0xff000000u; }},
+        {"runs and noise",
+         [](int x, int y) -> Uint32 { return x < 20 ? 0x80ff0000u : (x * 31u + y * 17u) * 2654435761u; }},
+        {"all different", [](int x, int y) -> Uint32 { return (x * 7919u + y * 104729u) * 2654435761u; }},
+        {"a run cut by the row's end", [](int x, int y) -> Uint32 { return x > 33 ? 0xff00ff00u : y * 5u + x; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 21, 32, SDL_PIXELFORMAT_ABGR8888);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = c.pixel(x, y);
+        const std::vector<uint32_t> code = tk::sdl::runLengthCode(s);
+        SDL_Surface* back = SDL_CreateRGBSurfaceWithFormat(0, 37, 21, 32, SDL_PIXELFORMAT_ABGR8888);
+        ASSERT_TRUE(tk::sdl::runLengthDecode(code.data(), code.size(), back));
+        for (int y = 0; y < s->h; ++y)
+            EXPECT_EQ(std::memcmp(static_cast<Uint8*>(s->pixels) + y * s->pitch,
+                                  static_cast<Uint8*>(back->pixels) + y * back->pitch, 37 * 4),
+                      0)
+                << "row " << y;
+        if (c.pixel(0, 0) == c.pixel(36, 20) && c.pixel(0, 0) == c.pixel(18, 10)) {
+            EXPECT_EQ(code.size(), 21u * 2) << "a flat picture is a run a row";
+        }
+        SDL_FreeSurface(back);
+        SDL_FreeSurface(s);
+    }
+}
+
+// A code that does not make up the rows exactly is refused, never read or
+// written past its ends: the checksum guards against a damaged disk, this
+// against everything else.
+TEST(RunLengthCode, RefusesACodeThatDoesNotFitItsRows) {
+    constexpr uint32_t kRun = 0x80000000u;
+    const struct {
+        const char* name;
+        std::vector<uint32_t> code;
+    } cases[] = {
+        {"nothing", {}},
+        {"a run past the row", {kRun | 5, 1, kRun | 4, 2}},
+        {"a literal past the row", {5, 1, 2, 3, 4, 5, kRun | 4, 2}},
+        {"a literal cut short", {kRun | 4, 1, 4, 1, 2}},
+        {"a run without its pixel", {kRun | 4, 1, kRun | 4}},
+        {"a row missing", {kRun | 4, 1}},
+        {"words left over", {kRun | 4, 1, kRun | 4, 2, 9}},
+        {"a token of nothing", {0, kRun | 4, 1, kRun | 4, 2}},
+    };
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ABGR8888);
+    const uint32_t fits[] = {kRun | 4, 1, 2, 7, 8, kRun | 2, 3};
+    EXPECT_TRUE(tk::sdl::runLengthDecode(fits, std::size(fits), s)) << "the fixture itself";
+    for (const auto& c : cases) EXPECT_FALSE(tk::sdl::runLengthDecode(c.code.data(), c.code.size(), s)) << c.name;
     SDL_FreeSurface(s);
 }
 

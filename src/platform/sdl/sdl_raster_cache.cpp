@@ -16,16 +16,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'K', 'R', 'A', 'S', 'T', '1', '\n'};
-constexpr const char* kSuffix = ".raster";
+constexpr char kMagic[8] = {'T', 'K', 'R', 'A', 'S', 'T', '2', '\n'};
+constexpr const char* kSuffix = ".rle";
+// Entries of the first format, their pixels as they are: an older run's,
+// let go when the folder is next looked through.
+constexpr const char* kOldSuffix = ".raster";
 // A temporary file this old is what a run that stopped mid-write left.
 constexpr auto kStaleTemp = std::chrono::minutes(2);
 
 struct Header {
     char magic[8];
     uint64_t content;
-    uint32_t w, h, format, pitch;
-    uint64_t checksum;
+    uint32_t w, h, format;
+    uint32_t words;     // of the run-length code that follows
+    uint64_t checksum;  // of the code's bytes
 };
 static_assert(sizeof(Header) == 40, "the header is written as it lies in memory");
 
@@ -57,12 +61,82 @@ uint64_t hashBytes(const unsigned char* p, size_t n, uint64_t seed) {
 
 std::string errnoText() { return std::strerror(errno); }
 
+bool endsWith(const std::string& name, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+constexpr uint32_t kRun = 0x80000000u;
+// A run shorter than this costs more as a token of its own than inside a
+// literal.
+constexpr int kShortestRun = 3;
+
+uint32_t* rowOf(const SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(s->pixels) +
+                                       static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+}
+
+void codeRow(const uint32_t* row, int w, std::vector<uint32_t>& out) {
+    int literalFrom = 0;
+    auto flushLiteral = [&](int end) {
+        if (end <= literalFrom) return;
+        out.push_back(static_cast<uint32_t>(end - literalFrom));
+        out.insert(out.end(), row + literalFrom, row + end);
+    };
+    for (int x = 0; x < w;) {
+        int run = 1;
+        while (x + run < w && row[x + run] == row[x]) ++run;
+        if (run >= kShortestRun) {
+            flushLiteral(x);
+            out.push_back(kRun | static_cast<uint32_t>(run));
+            out.push_back(row[x]);
+            literalFrom = x + run;
+        }
+        x += run;
+    }
+    flushLiteral(w);
+}
+
 }  // namespace
+
+std::vector<uint32_t> runLengthCode(const SDL_Surface* raster) {
+    std::vector<uint32_t> out;
+    if (!raster || raster->format->BytesPerPixel != 4) return out;
+    out.reserve(static_cast<size_t>(raster->w) * static_cast<size_t>(raster->h) / 4 + 16);
+    for (int y = 0; y < raster->h; ++y) codeRow(rowOf(raster, y), raster->w, out);
+    return out;
+}
+
+bool runLengthDecode(const uint32_t* code, size_t words, SDL_Surface* into) {
+    if (!into || into->format->BytesPerPixel != 4) return false;
+    const uint32_t* end = code + words;
+    for (int y = 0; y < into->h; ++y) {
+        uint32_t* row = rowOf(into, y);
+        size_t left = static_cast<size_t>(into->w);
+        while (left > 0) {
+            if (code == end) return false;
+            const uint32_t token = *code++;
+            const size_t n = token & ~kRun;
+            if (n == 0 || n > left) return false;
+            if (token & kRun) {
+                if (code == end) return false;
+                std::fill_n(row, n, *code++);
+            } else {
+                if (static_cast<size_t>(end - code) < n) return false;
+                std::memcpy(row, code, n * 4);
+                code += n;
+            }
+            row += n;
+            left -= n;
+        }
+    }
+    return code == end;
+}
 
 uint64_t contentHash(const void* data, size_t size) {
     return hashBytes(static_cast<const unsigned char*>(data), size, 0x74726963u);
@@ -97,19 +171,20 @@ SDL_Surface* RasterCache::readEntry(uint64_t content, int w, int h) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return nullptr;  // none kept yet
     Header head{};
-    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
-    const bool headerFits = !ec && size == sizeof head + bytes && std::fread(&head, sizeof head, 1, f.get()) == 1 &&
+    const bool headerFits = !ec && size >= sizeof head && std::fread(&head, sizeof head, 1, f.get()) == 1 &&
                             std::memcmp(head.magic, kMagic, sizeof kMagic) == 0 && head.content == content &&
                             head.w == static_cast<uint32_t>(w) && head.h == static_cast<uint32_t>(h) &&
-                            head.pitch == static_cast<uint32_t>(w) * 4 && SDL_BITSPERPIXEL(head.format) == 32 &&
+                            size == sizeof head + uint64_t{head.words} * 4 && SDL_BITSPERPIXEL(head.format) == 32 &&
                             SDL_BYTESPERPIXEL(head.format) == 4;
-    SDL_Surface* s = headerFits ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, head.format) : nullptr;
-    bool whole = s && s->pitch == w * 4 && std::fread(s->pixels, 1, bytes, f.get()) == bytes &&
-                 hashBytes(static_cast<const unsigned char*>(s->pixels), bytes, content) == head.checksum;
+    std::vector<uint32_t> code(headerFits ? head.words : 0);
+    bool whole =
+        headerFits && std::fread(code.data(), 4, code.size(), f.get()) == code.size() &&
+        hashBytes(reinterpret_cast<const unsigned char*>(code.data()), code.size() * 4, content) == head.checksum;
     f.reset();
-    if (!whole) {
+    SDL_Surface* s = whole ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, head.format) : nullptr;
+    if (!s || !runLengthDecode(code.data(), code.size(), s)) {
         if (s) SDL_FreeSurface(s);
         fs::remove(path, ec);
         report("picture cache: entry damaged, rasterised again: " + path);
@@ -153,7 +228,8 @@ bool RasterCache::keep(uint64_t content, const SDL_Surface* raster) {
                          "); pictures are rasterised every run");
         return false;
     }
-    keepWithinBounds(sizeof(Header) + static_cast<uint64_t>(raster->w) * static_cast<uint64_t>(raster->h) * 4);
+    const uint64_t size = fs::file_size(path, ec);
+    keepWithinBounds(ec ? 0 : size);
     return true;
 }
 
@@ -164,22 +240,17 @@ bool RasterCache::writeEntry(const std::string& path, uint64_t content, const SD
                          "); pictures are rasterised every run");
         return false;
     }
-    const auto w = static_cast<uint32_t>(raster->w), h = static_cast<uint32_t>(raster->h);
-    const size_t row = static_cast<size_t>(w) * 4;
-    std::string pixels(row * h, '\0');
-    for (uint32_t y = 0; y < h; ++y)
-        std::memcpy(&pixels[y * row], static_cast<const char*>(raster->pixels) + y * static_cast<size_t>(raster->pitch),
-                    row);
+    const std::vector<uint32_t> code = runLengthCode(raster);
+    const size_t bytes = code.size() * 4;
     Header head{};
     std::memcpy(head.magic, kMagic, sizeof kMagic);
     head.content = content;
-    head.w = w;
-    head.h = h;
+    head.w = static_cast<uint32_t>(raster->w);
+    head.h = static_cast<uint32_t>(raster->h);
     head.format = raster->format->format;
-    head.pitch = static_cast<uint32_t>(row);
-    head.checksum = hashBytes(reinterpret_cast<const unsigned char*>(pixels.data()), pixels.size(), content);
-    bool ok = write_(&head, sizeof head, f.get()) == sizeof head &&
-              write_(pixels.data(), pixels.size(), f.get()) == pixels.size();
+    head.words = static_cast<uint32_t>(code.size());
+    head.checksum = hashBytes(reinterpret_cast<const unsigned char*>(code.data()), bytes, content);
+    bool ok = write_(&head, sizeof head, f.get()) == sizeof head && write_(code.data(), bytes, f.get()) == bytes;
     ok = std::fflush(f.get()) == 0 && ok;
     const std::string why = errnoText();
     ok = std::fclose(f.release()) == 0 && ok;
@@ -213,9 +284,11 @@ void RasterCache::keepWithinBounds(uint64_t added) {
             if (now - used > kStaleTemp) fs::remove(e.path(), one);
             continue;
         }
-        if (name.size() < std::strlen(kSuffix) ||
-            name.compare(name.size() - std::strlen(kSuffix), std::string::npos, kSuffix) != 0)
+        if (endsWith(name, kOldSuffix)) {
+            fs::remove(e.path(), one);
             continue;
+        }
+        if (!endsWith(name, kSuffix)) continue;
         entries.push_back({used, size, e.path()});
         total += size;
     }

@@ -3,7 +3,10 @@
 // machine rather than once a run: an entry is named by the hash of the
 // picture file's bytes and the pixel size, written whole under another
 // name and then renamed, and checked (its header and a checksum of its
-// pixels) when it is read. The folder is held to a size, the entries least
+// bytes) when it is read. Its pixels are run-length coded: the game's
+// flat-coloured pictures shrink about ninefold, which keeps a whole tour of
+// the levels within the bound (and, in the web edition, within the memory
+// its storage is mirrored in). The folder is held to a size, the entries least
 // recently used going first. Every fault (a damaged or half-written entry,
 // a full disk, a folder that cannot be written) only means the picture is
 // rasterised as if there were no cache; it is told once a run through
@@ -24,6 +27,15 @@ namespace tk::sdl {
 
 // A hash of a picture file's bytes, for naming its rasters.
 uint64_t contentHash(const void* data, size_t size);
+
+// A raster's rows as 32-bit words, row by row: a word with the top bit set
+// is a run of that many (the low 31 bits) copies of the next word; one
+// without it is followed by that many pixels as they are. No token spans
+// two rows.
+std::vector<uint32_t> runLengthCode(const SDL_Surface* raster);
+// Fills the surface (32 bits a pixel) from its code; false, with the pixels
+// undefined, unless the code makes up exactly its rows.
+bool runLengthDecode(const uint32_t* code, size_t words, SDL_Surface* into);
 
 class RasterCache {
 public:
