@@ -21,7 +21,8 @@
 # The web rows time the web edition in build-web/ (BENCH_WEB names another;
 # tools/web.sh builds it) in Debian's chromium from loopback, beside the
 # last build's column (tests/web/bench.mjs): navigation to the first frame
-# on a first visit, the longest frame while the menu turns to level
+# on a first visit (and from a reload with a tour's rasters kept), the
+# longest frame while the menu turns to level
 # selection and then level 1 (between the browser's frames, and of the
 # game's own), what the first audio context cost at the first touch, the
 # sound's underruns, the worst of the 28 levels' loads on a first and a
@@ -155,6 +156,7 @@ if os.path.exists(web):
                       ("first touch, game frame", "web: the game frame that takes the first touch"),
                       ("sound start, game frame", "web: the game frame that opens the sound"),
                       ("sound underruns", "web: sound underruns, quanta (count)"),
+                      ("first frame, second visit", "web: reload to first frame, a tour's rasters kept"),
                       ("level load, first visit", "web: worst level load, first visit"),
                       ("level load, second visit", "web: worst level load, second visit"),
                       ("level load, browser frame, first visit", "web: worst level load, browser frame, first visit"),

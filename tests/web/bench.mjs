@@ -27,6 +27,10 @@
 //   level load, browser frame, first visit / second visit
 //                 the same between two of the browser's frames (what the
 //                 player sees, in steps of the display's frames);
+//   first frame, second visit
+//                 from the reload to the game's first frame, with a tour's
+//                 rasters in the browser's storage (read in before the game
+//                 starts), in ms;
 //   rasters, first visit / second visit
 //                 what the raster cache did in each (read back, missing,
 //                 kept, refused) and what its folder holds after it;
@@ -221,7 +225,7 @@ try {
       await browser.close();
     }
   }
-  let first, second, firstRasters, secondRasters;
+  let first, second, firstRasters, secondRasters, secondStart;
   if (tour) {
     const browser = await launch();
     try {
@@ -236,6 +240,7 @@ try {
       await page.waitForFunction(() => !tricksStorage.busy && !tricksStorage.rastersDue);
       await page.reload();
       await page.waitForFunction(() => window.tricksFirstFrameAt, null, { timeout: 30000 });
+      secondStart = await page.evaluate(() => window.tricksFirstFrameAt);
       second = await levelLoads(page);
       secondRasters = await rasterCache(page);
     } finally {
@@ -257,6 +262,7 @@ try {
     console.log(`level load, second visit: ${worst(second.loads)}`);
     console.log(`level load, browser frame, first visit: ${worst(first.browserLoads)}`);
     console.log(`level load, browser frame, second visit: ${worst(second.browserLoads)}`);
+    console.log(`first frame, second visit: ${secondStart.toFixed(1)}`);
     console.log(`rasters, first visit: ${firstRasters}`);
     console.log(`rasters, second visit: ${secondRasters}`);
     const each = (xs) => xs.map((ms) => ms.toFixed(0)).join(' ');
