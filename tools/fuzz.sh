@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Coverage-guided fuzzing of the template, store and play-script readers
+# Coverage-guided fuzzing of the template, store, play-script and raster-cache readers
 # (libFuzzer, clang, under AddressSanitizer and UndefinedBehaviorSanitizer).
 #   tools/fuzz.sh [SECONDS]    each reader for SECONDS (default 60), side by side
 # Seeds: tests/fuzz/corpus/<reader>/, every template in content/ and every
@@ -17,7 +17,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 cmake -S "$here" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRICKS_FUZZ=ON -DTRICKS_TESTS=ON >/dev/null || exit 1
-cmake --build "$dir" -j"$(nproc)" --target fuzz_template fuzz_store fuzz_script >/dev/null || {
+cmake --build "$dir" -j"$(nproc)" --target fuzz_template fuzz_store fuzz_script fuzz_raster >/dev/null || {
   echo "fuzz: the build failed" >&2; exit 1; }
 
 seeds() {
@@ -30,7 +30,7 @@ seeds() {
 
 export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 pids=()
-for reader in template store script; do
+for reader in template store script raster; do
   work="$dir/corpus/$reader"
   mkdir -p "$work"
   seeds "$reader" | while read -r f; do cp -n "$f" "$work/" 2>/dev/null; done
@@ -39,8 +39,8 @@ for reader in template store script; do
   pids+=($!)
 done
 status=0
-for i in 0 1 2; do wait "${pids[$i]}" || status=1; done
-for reader in template store script; do
+for i in 0 1 2 3; do wait "${pids[$i]}" || status=1; done
+for reader in template store script raster; do
   log="$dir/fuzz_$reader.log"
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
   crashes=$(grep -c '^==[0-9]*==ERROR\|^SUMMARY: \|deadly signal\|ALARM: working on the last Unit' "$log" || true)

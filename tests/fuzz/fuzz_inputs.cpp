@@ -5,15 +5,18 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/component_table.h"
 #include "platform/autoplay/script.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/sdl/sdl_raster_cache.h"
 #include "platform/store.h"
 #include "platform/template_def.h"
 
@@ -136,6 +139,34 @@ void scriptInput(const uint8_t* data, size_t size) {
             (void)script::parseOperand(w, i, operand, err);
         }
     }
+}
+
+void rasterInput(const uint8_t* data, size_t size) {
+    quietLog();
+    if (size < 2) return;
+    const int w = 1 + data[0] % 64, h = 1 + data[1] % 64;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return;
+    // The rest as a code: refused, or rows that code back to themselves.
+    std::vector<uint32_t> code((size - 2) / 4);
+    if (!code.empty()) std::memcpy(code.data(), data + 2, code.size() * 4);
+    if (sdl::runLengthDecode(code.data(), code.size(), s)) {
+        const std::vector<uint32_t> again = sdl::runLengthCode(s);
+        SDL_Surface* back = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        if (!back || !sdl::runLengthDecode(again.data(), again.size(), back) ||
+            std::memcmp(s->pixels, back->pixels, static_cast<size_t>(s->pitch) * h) != 0)
+            std::abort();
+        SDL_FreeSurface(back);
+    }
+    // The whole input as the entry kept for a picture of that size.
+    sdl::RasterCache cache(emptyScratchFolder() + "/rasters");
+    if (cache.store(1, s)) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(emptyScratchFolder() + "/rasters", ec))
+            writeFile(entry.path().string(), text(data, size));
+        if (SDL_Surface* read = cache.load(1, w, h)) SDL_FreeSurface(read);
+    }
+    SDL_FreeSurface(s);
 }
 
 }  // namespace tk::fuzz

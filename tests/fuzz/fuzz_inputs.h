@@ -17,5 +17,9 @@ void storeInput(const uint8_t* data, size_t size);
 // A play-script text: each line split into words, and every word read as
 // each kind of thing a command can take.
 void scriptInput(const uint8_t* data, size_t size);
+// A picture's entry in the raster cache: its run-length code decoded (and,
+// when it makes up the rows, coded and decoded again to the same pixels),
+// and the whole input read as a kept entry.
+void rasterInput(const uint8_t* data, size_t size);
 
 }  // namespace tk::fuzz

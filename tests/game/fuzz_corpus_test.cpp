@@ -31,6 +31,7 @@ TEST(FuzzCorpus, EverySavedInputIsReadWithoutACrash) {
     EXPECT_GT(replayCorpus("template", tk::fuzz::templateInput), 0);
     EXPECT_GT(replayCorpus("store", tk::fuzz::storeInput), 0);
     EXPECT_GT(replayCorpus("script", tk::fuzz::scriptInput), 0);
+    EXPECT_GT(replayCorpus("raster", tk::fuzz::rasterInput), 0);
 }
 
 }  // namespace
