@@ -75,6 +75,46 @@ INSTANTIATE_TEST_SUITE_P(
                     BandCase{"OneBand", "art/level6/bg.svg", 960, 540, 1}),
     [](const testing::TestParamInfo<BandCase>& p) { return std::string(p.param.name); });
 
+// A band leaves out the shapes that cannot reach its rows: a stroke's
+// outline reaching past its path's bounds (a long miter, a square cap, the
+// joins inside a tight curve) must still be drawn in the bands it reaches.
+struct StrokeCase {
+    const char* name;
+    const char* shape;
+};
+
+void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
+
+class StrokeReach : public testing::TestWithParam<StrokeCase> {};
+
+TEST_P(StrokeReach, IsDrawnInTheBandsPastThePathsBounds) {
+    const std::string data =
+        std::string("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>") + GetParam().shape + "</svg>";
+    SDL_Surface* whole = wholeRaster(data, 300, 300);
+    ASSERT_NE(whole, nullptr) << IMG_GetError();
+    const tk::sdl::Raster banded = tk::sdl::rasteriseInBands(data, 300, 300, 60);
+    ASSERT_NE(banded.surface, nullptr) << banded.error;
+    EXPECT_EQ(firstDifferentRow(banded.surface, whole), -1);
+    SDL_FreeSurface(banded.surface);
+    SDL_FreeSurface(whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, StrokeReach,
+    testing::Values(
+        StrokeCase{"LongMiterBelowASharpCorner",
+                   "<polyline points='45,10 50,50 55,10' fill='none' stroke='#204080' stroke-width='6' "
+                   "stroke-miterlimit='12'/>"},
+        StrokeCase{
+            "SquareCapsAboveAndBelow",
+            "<line x1='50' y1='30' x2='50' y2='60' stroke='#802040' stroke-width='12' stroke-linecap='square'/>"},
+        StrokeCase{"JoinsInsideATightCurve",
+                   "<path d='M20,60 C90,10 10,10 80,60' fill='#40a040' stroke='#000' stroke-width='9'/>"},
+        StrokeCase{"RoundCapsOfADashedLine",
+                   "<path d='M10,50 L90,52' stroke='#000' stroke-width='14' stroke-dasharray='9,7' "
+                   "stroke-linecap='round'/>"}),
+    [](const testing::TestParamInfo<StrokeCase>& p) { return std::string(p.param.name); });
+
 TEST(BandedRasterFaults, TextThatIsNoSvgGivesSdlImagesErrorAndNoSurface) {
     const tk::sdl::Raster r = tk::sdl::rasteriseInBands("<html>not a picture</html>", 960, 540, 6);
     EXPECT_EQ(r.surface, nullptr);

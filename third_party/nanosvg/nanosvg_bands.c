@@ -8,9 +8,11 @@
  * the band are stepped scanline by scanline exactly as the whole raster
  * steps them (nanosvg moves an edge by a rounded step each subsample, so
  * starting an edge afresh at the band's top would shift it), only nothing
- * is filled or blended there. The clear pixels' colours (the defringe) look
- * at the rows above and below, so they are left for tricksSvgDefringe once
- * every band is in.
+ * is filled or blended there. A shape whose bounds (widened by what its
+ * stroke can add) lie wholly above or below the band is left out: none of
+ * its edges would cross the band's rows. The clear pixels' colours (the
+ * defringe) look at the rows above and below, so they are left for
+ * tricksSvgDefringe once every band is in.
  *
  * Built as SDL_image builds nanosvg (IMG_svg.c): SDL's C library stands in
  * for the system's, down to the sort, whose order of equal edges shows in
@@ -196,6 +198,33 @@ static void tricks__placeEdges(NSVGrasterizer* r, float tx, float ty)
 		qsort(r->edges, r->nedges, sizeof(NSVGedge), nsvg__cmpEdge);
 }
 
+/* Rows of slack around a shape's bounds: its flattened points are worked
+ * out afresh from the scaled control points, so they may stray a rounding
+ * or two past the bounds, and a row's subsamples reach half a row. */
+#define TRICKS__BOUNDS_SLACK 2.0f
+
+/* How far past its path a stroke's outline can reach, in stroke widths
+ * over two: a miter join up to the miter limit, a square cap's corner by
+ * the square root of two, and a join inside a curve, which nanosvg mitres
+ * with no limit but its cap on the extrusion (at most sqrt(600)), by
+ * nearly 25. */
+static float tricks__strokeReach(const NSVGshape* shape)
+{
+	const float innerJoin = 25.0f;
+	return shape->miterLimit > innerJoin ? shape->miterLimit : innerJoin;
+}
+
+/* Whether no edge of the shape's fill (reach 0) or stroke can cross rows
+ * row0..row1-1, so that the band may leave it out: the whole raster
+ * would put nothing there either, and each shape's edges begin afresh.
+ * Bounds that are not numbers leave the shape in. */
+static int tricks__missesRows(const NSVGshape* shape, float scale, float reach, int row0, int row1)
+{
+	const float top = shape->bounds[1] * scale - reach - TRICKS__BOUNDS_SLACK;
+	const float bottom = shape->bounds[3] * scale + reach + TRICKS__BOUNDS_SLACK;
+	return bottom < (float)row0 || top > (float)row1;
+}
+
 static int tricks__rasteriseShapes(NSVGrasterizer* r, NSVGimage* image, float scale, int row0, int row1)
 {
 	const float tx = 0.0f, ty = 0.0f;
@@ -203,10 +232,11 @@ static int tricks__rasteriseShapes(NSVGrasterizer* r, NSVGimage* image, float sc
 	NSVGcachedPaint cache;
 
 	for (shape = image->shapes; shape != NULL; shape = shape->next) {
+		const float halfWidth = shape->strokeWidth * scale * 0.5f;
 		if (!(shape->flags & NSVG_FLAGS_VISIBLE))
 			continue;
 
-		if (shape->fill.type != NSVG_PAINT_NONE) {
+		if (shape->fill.type != NSVG_PAINT_NONE && !tricks__missesRows(shape, scale, 0.0f, row0, row1)) {
 			nsvg__resetPool(r);
 			r->freelist = NULL;
 			r->nedges = 0;
@@ -215,7 +245,8 @@ static int tricks__rasteriseShapes(NSVGrasterizer* r, NSVGimage* image, float sc
 			nsvg__initPaint(&cache, &shape->fill, shape->opacity);
 			if (!tricks__rasteriseRows(r, tx, ty, scale, &cache, shape->fillRule, row0, row1)) return 0;
 		}
-		if (shape->stroke.type != NSVG_PAINT_NONE && (shape->strokeWidth * scale) > 0.01f) {
+		if (shape->stroke.type != NSVG_PAINT_NONE && (shape->strokeWidth * scale) > 0.01f &&
+		    !tricks__missesRows(shape, scale, halfWidth * tricks__strokeReach(shape), row0, row1)) {
 			nsvg__resetPool(r);
 			r->freelist = NULL;
 			r->nedges = 0;

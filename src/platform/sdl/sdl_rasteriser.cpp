@@ -17,8 +17,9 @@ namespace {
 // A picture of fewer pixels than a quarter of the canvas rasterises
 // quickly enough whole; a larger one (a screen's background above all,
 // the longest job of a level's load) is cut in bands of about this many
-// rows, at most kMaxBands: each band flattens every shape again, so that
-// more bands cost more than they save.
+// rows, at most kMaxBands: each band flattens again every shape that
+// reaches its rows, and steps the edges of those above it, so that more
+// bands cost more than they save.
 constexpr int kBandMinPixels = 960 * 540 / 4;
 constexpr int kBandRows = 90;
 constexpr int kMaxBands = 6;
