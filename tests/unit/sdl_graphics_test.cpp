@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -704,7 +706,79 @@ TEST_F(SdlGraphicsTest, AFrameDrawnWhereItChangedIsTheFrameDrawnInFull) {
 // The drawer blends rows itself only where that gives SDL's own pixels; on
 // this kind of machine it does, so frames take the quick path.
 TEST_F(SdlGraphicsTest, RowsAreBlendedAsSdlBlendsThem) { EXPECT_TRUE(tk::sdl::blendRowMatchesSdl()); }
+TEST_F(SdlGraphicsTest, RowsAreFadedAsSdlFadesThem) { EXPECT_TRUE(tk::sdl::fadeRowsMatchSdl()); }
 #endif
+
+// A picture drawn faded at its own size (every picture of a screen fading
+// in) is blended by the drawer itself: the canvas must come out as SDL's
+// own draw leaves it, to the bit, at every kind of strength (half strength
+// SDL blends another way on RGB888), opaque or see-through, over the
+// window's canvas and the offscreen one, cut by the canvas's edge or by a
+// clip.
+TEST_F(SdlGraphicsTest, APictureFadedLandsOnSdlsOwnPixels) {
+    constexpr int kW = 48, kH = 40, kPw = 23, kPh = 17;
+    std::mt19937 random(11);
+    const std::pair<Uint32, Uint32> formats[] = {{SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB888},
+                                                 {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ARGB8888},
+                                                 {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}};
+    for (const auto& pair : formats) {
+        const Uint32 format = pair.first, canvasFormat = pair.second;
+        auto surface = [&](int w, int h, Uint32 in) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, in);
+            auto* px = static_cast<Uint32*>(s->pixels);
+            for (int i = 0; i < w * h; ++i) px[i] = i % 4 == 0 ? random() | 0xff000000u : random();
+            return s;
+        };
+        SDL_Surface* picture = surface(kPw, kPh, format);
+        struct Case {
+            Uint8 alpha;
+            SDL_FRect dst;
+            bool clipped;
+        };
+        const Case cases[] = {
+            {1, {10, 8, kPw, kPh}, false},        {21, {10, 8, kPw, kPh}, false},   {127, {3, 5, kPw, kPh}, false},
+            {128, {10, 8, kPw, kPh}, false},      {129, {-7, -4, kPw, kPh}, false}, {254, {36, 30, kPw, kPh}, false},
+            {200, {10.6f, 8.3f, kPw, kPh}, true},
+        };
+        for (const Case& c : cases) {
+            SDL_Surface* theirs = surface(kW, kH, canvasFormat);
+            SDL_Surface* ours = SDL_ConvertSurface(theirs, theirs->format, 0);
+            const SDL_Rect clip{16, 14, 13, 9};
+            auto draw = [&](SDL_Surface* target, bool ourWay) {
+                SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+                SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, kPw, kPh);
+                SDL_UpdateTexture(t, nullptr, picture->pixels, picture->pitch);
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureAlphaMod(t, c.alpha);
+                if (c.clipped) SDL_RenderSetClipRect(r, &clip);
+                const SDL_Rect src{0, 0, kPw, kPh};
+                bool drawn = false;
+                {
+                    tk::sdl::SoftwareCopies copies(r, target, nullptr);
+                    copies.beginFrame(1);
+                    if (ourWay) drawn = copies.copy(t, src, c.dst, 0, SDL_FPoint{0, 0}, SDL_FLIP_NONE, false);
+                    if (!drawn) SDL_RenderCopyF(r, t, &src, &c.dst);
+                    SDL_RenderFlush(r);
+                }
+                SDL_DestroyTexture(t);
+                SDL_DestroyRenderer(r);
+                return drawn;
+            };
+            draw(theirs, false);
+            EXPECT_TRUE(draw(ours, true)) << SDL_GetPixelFormatName(format) << " onto "
+                                          << SDL_GetPixelFormatName(canvasFormat) << " alpha " << int{c.alpha};
+            int wrong = 0;
+            for (int y = 0; y < kH; ++y)
+                wrong += std::memcmp(static_cast<Uint8*>(theirs->pixels) + y * theirs->pitch,
+                                     static_cast<Uint8*>(ours->pixels) + y * ours->pitch, kW * 4) != 0;
+            EXPECT_EQ(wrong, 0) << SDL_GetPixelFormatName(format) << " onto " << SDL_GetPixelFormatName(canvasFormat)
+                                << " alpha " << int{c.alpha} << " at " << c.dst.x << ", " << c.dst.y;
+            SDL_FreeSurface(theirs);
+            SDL_FreeSurface(ours);
+        }
+        SDL_FreeSurface(picture);
+    }
+}
 
 // A picture turned to a new angle every frame is turned and blended by the
 // drawer itself, row by row: the canvas must come out as SDL's own turned

@@ -250,23 +250,29 @@ SDL_Texture* SoftwareCopies::readableTexture(SDL_Surface* s) {
     return t;
 }
 
-// SDL_BlitSurface's work for the two cases of a 1:1 draw that make up most
+// SDL_BlitSurface's work for the cases of a 1:1 draw that make up most
 // frames, done here on rows: an opaque picture copied onto a target of its
-// own format, and a see-through ARGB8888 one blended onto (A)RGB8888,
-// neither tinted. False when the draw is not one of them.
+// own format, a see-through ARGB8888 one blended onto (A)RGB8888, neither
+// tinted, and either of them faded, untinted (a screen's first frames, as
+// it fades in, draw every picture so). False when the draw is not one of
+// them.
 bool SoftwareCopies::blitDirect(SDL_Texture* tex, const SDL_Rect& srcIn, int x, int y) {
     if (!usable_ || !target_) return false;
     Uint32 format = 0;
     int access = 0, tw = 0, th = 0;
     if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return false;
     const SavedTextureState state(tex);
-    if (state.r != 255 || state.g != 255 || state.b != 255 || state.a != 255) return false;
+    if (state.r != 255 || state.g != 255 || state.b != 255) return false;
     const Uint32 canvas = target_->format->format;
-    const bool copying = state.mode == SDL_BLENDMODE_NONE && format == canvas;
-    const bool blending = state.mode == SDL_BLENDMODE_BLEND && format == SDL_PIXELFORMAT_ARGB8888 &&
+    const bool full = state.a == 255, blendMode = state.mode == SDL_BLENDMODE_BLEND;
+    const bool copying = full && state.mode == SDL_BLENDMODE_NONE && format == canvas;
+    const bool blending = full && blendMode && format == SDL_PIXELFORMAT_ARGB8888 &&
                           (canvas == SDL_PIXELFORMAT_ARGB8888 || canvas == SDL_PIXELFORMAT_RGB888) &&
                           blendRowMatchesSdl();
-    if (!copying && !blending) return false;
+    const bool rgbCanvas = canvas == SDL_PIXELFORMAT_RGB888;
+    const bool fading = !full && state.a != 0 && blendMode && (rgbCanvas || canvas == SDL_PIXELFORMAT_ARGB8888) &&
+                        (format == canvas || format == SDL_PIXELFORMAT_ARGB8888) && fadeRowsMatchSdl();
+    if (!copying && !blending && !fading) return false;
 
     // The source cut to the texture, the target cut to what may be drawn.
     const SDL_Rect whole{0, 0, tw, th};
@@ -287,6 +293,8 @@ bool SoftwareCopies::blitDirect(SDL_Texture* tex, const SDL_Rect& srcIn, int x, 
         auto* to =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + (cut.y + row) * target_->pitch) + cut.x;
         if (copying) std::memcpy(to, from, static_cast<size_t>(cut.w) * 4);
+        else if (fading && format == SDL_PIXELFORMAT_RGB888) fadeRgbRow(from, to, cut.w, state.a);
+        else if (fading) fadeArgbRow(from, to, cut.w, state.a, rgbCanvas);
         else blendRow(from, to, cut.w);
     }
     unlockWithTarget(tex);
