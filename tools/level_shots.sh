@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the start of every level (and the menu and level selection) with
-# one build, headless, and, given a second folder of shots, compares each
-# with its namesake there: byte for byte, else by PSNR (ImageMagick).
+# Renders the start of every level, and its first frame as it fades in
+# (and the menu and level selection), with one build, headless, and, given
+# a second folder of shots, compares each with its namesake there: byte for
+# byte, else by PSNR (ImageMagick).
 #   tools/level_shots.sh BUILD_DIR OUT_DIR [OTHER_OUT_DIR]
 # Prints one line a shot and exits 1 if a pair is neither identical nor
 # visually so (PSNR below 45 dB). TRICKS_LANG=en renders them in English
@@ -31,6 +32,8 @@ for n in $(seq 1 28); do
     for _ in $(seq 1 $(((n - 1) / 4))); do echo "click @closeLevelPanel.btnRight"; done
     echo "frames 30"
     echo "click @closeLevelPanel.btnLevel[$((n - 1))]"
+    echo "frames 1"     # its first frame, every picture faded
+    echo "shot $out/level${n}_fading.png"
     echo "wait 1"       # past the curtain's fade into the level
     echo "shot $out/level$n.png"
   } | shoot "level$n"
