@@ -244,8 +244,8 @@ void PictureCache::startRaster(const std::string& path, const Picture& pic, cons
         if (p.path == path && p.w == size.w && p.h == size.h) return;
     // Before a renderer the formats are not known yet: the frame that
     // takes the raster prepares it.
-    auto raster = startTask(rasteriseForTexture, cache_, pic.data, pic.hash, pic.svg, size.w, size.h,
-                            ctx_.renderer != nullptr, textureFormats());
+    auto raster = startKeptTask(rasteriseForTexture, cache_, pic.data, pic.hash, pic.svg, size.w, size.h,
+                                ctx_.renderer != nullptr, textureFormats());
     pending_.push_back({path, size.w, size.h, std::move(raster)});
 }
 
