@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/sdl/sdl_call_painter.h"
@@ -191,13 +192,20 @@ public:
 
 private:
     // The frame's pictures that were not ready when drawn get their
-    // textures, from the rasters started for them.
+    // textures, from the rasters started for them: first those whose
+    // rasters are done, while the others (a background above all) finish.
     void resolvePendingDraws() {
-        for (size_t i = 0; i < calls_.size(); ++i) {
-            DrawCall& c = calls_[i];
-            if (c.kind != DrawCall::Kind::Picture || c.texture != 0) continue;
-            const PictureCache::TextureRef* t = pictures_->textureFor(c.str, stretchOf(c.q, c.uvScale));
-            if (t) c.texture = t->id;
+        resolved_.assign(calls_.size(), 0);
+        for (const bool onlyDone : {true, false}) {
+            for (size_t i = 0; i < calls_.size(); ++i) {
+                DrawCall& c = calls_[i];
+                if (c.kind != DrawCall::Kind::Picture || c.texture != 0 || resolved_[i]) continue;
+                const Stretch st = stretchOf(c.q, c.uvScale);
+                if (onlyDone && !pictures_->rasterDone(c.str, st)) continue;
+                resolved_[i] = 1;
+                const PictureCache::TextureRef* t = pictures_->textureFor(c.str, st);
+                if (t) c.texture = t->id;
+            }
         }
     }
 
@@ -242,6 +250,7 @@ private:
 
     float lastScale_ = 1;
     DrawList calls_;
+    std::vector<char> resolved_;  // resolvePendingDraws's, kept from frame to frame
     Color clear_;
     bool inFrame_ = false;
     std::string pendingShot_;

@@ -249,6 +249,15 @@ void PictureCache::startRaster(const std::string& path, const Picture& pic, cons
     pending_.push_back({path, size.w, size.h, std::move(raster)});
 }
 
+bool PictureCache::rasterDone(const std::string& path, const Stretch& st) const {
+    auto it = pictures_.find(path);
+    if (it == pictures_.end()) return false;
+    const TextureSize size = sizeFor(it->second, st.wantW(ctx_.scale), st.wantH(ctx_.scale));
+    for (const PendingRaster& p : pending_)
+        if (p.path == path && p.w == size.w && p.h == size.h) return taskReady(p.raster);
+    return false;
+}
+
 // The raster started for this size, once it is done; false if none was.
 bool PictureCache::takeRaster(const std::string& path, int w, int h, Raster& out) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {

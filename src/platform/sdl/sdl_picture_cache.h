@@ -66,6 +66,9 @@ public:
     // already, the raster started for it, or one read from the disk cache
     // or rasterised now. Null when the picture cannot be drawn.
     const TextureRef* textureFor(const std::string& path, const Stretch& st);
+    // Whether the raster started for drawing the picture stretched so is
+    // done, so that taking it would not wait; false when none was started.
+    bool rasterDone(const std::string& path, const Stretch& st) const;
     // The texture of the picture with that id, if it is still kept.
     const TextureRef* texture(const std::string& path, uint64_t id) const;
     // Rasterises a picture that may be drawn soon into the disk cache, one
