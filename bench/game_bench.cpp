@@ -2,14 +2,17 @@
 // screenshot is: the start to the first drawn frame, one drawn frame of
 // each screen and of every level that exists, one simulated (undrawn) frame
 // of every level, and a level's load from its button to its first frame,
-// with and without the disk cache of rasters.
+// with and without the disk cache of rasters, and after a look at level
+// selection.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/component_table.h"
@@ -33,11 +36,18 @@ std::string& cacheFolder() {
     return folder;
 }
 
-std::unique_ptr<Engine> startGame(bool drawn, bool cached = false, const std::string& language = kChinese) {
+// The rows of a first visit's own: emptied before each.
+const std::string& firstVisitCacheFolder() {
+    static const std::string folder = cacheFolder() + "_first";
+    return folder;
+}
+
+std::unique_ptr<Engine> startGame(bool drawn, bool cached = false, const std::string& language = kChinese,
+                                  const std::string& folder = cacheFolder()) {
     EngineDrivers d;
     d.reader = sdl::makeReader();
     d.contentDir = kContent;
-    if (drawn) d.graphics = sdl::makeOffscreenGraphics(d.reader, d.contentDir, "", cached ? cacheFolder() : "");
+    if (drawn) d.graphics = sdl::makeOffscreenGraphics(d.reader, d.contentDir, "", cached ? folder : "");
     auto e = std::make_unique<Engine>(std::move(d), gameComponents());
     e->adverts().setReady(true);
     e->loadScene("main");
@@ -81,6 +91,27 @@ void openLevel(Engine& e, int i, bool drawn) {
     closeLevelPanel& sel = *UIController::instance->choselevel.get();
     sel.btnLevel[static_cast<size_t>(i)]->click();
     frame(e, drawn);
+}
+
+// The player looks at level selection, on the page of level index i (open),
+// once it has settled there, for 300 ms of frames at 60 a second, drawn only
+// where they change, as a window's are: the frames with nothing to draw
+// prepare what may come next.
+void lookAtLevel(Engine& e, int i) {
+    using Clock = std::chrono::steady_clock;
+    e.store().setInt("level" + std::to_string(i), 1);
+    UIController::instance->choselevel.get()->index = i / closeLevelPanel::kPerPage;
+    for (int k = 0; k < 600; ++k) {
+        e.runFrame(1.0f / 60.0f);
+        if (!e.drawIfChanged()) break;
+    }
+    const Clock::time_point start = Clock::now();
+    for (Clock::time_point next = start; next - start < std::chrono::milliseconds(300);) {
+        e.runFrame(1.0f / 60.0f);
+        e.drawIfChanged();
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
 }
 
 // The 0-based indices of the levels built so far.
@@ -151,6 +182,25 @@ void BM_LevelLoad(benchmark::State& state, int level, bool cached) {
     }
 }
 
+// A player's first visit: no disk cache from an earlier run, level
+// selection looked at before the click, which is timed to the level's
+// first drawn frame.
+void BM_LevelLoadAfterLook(benchmark::State& state, int level) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        std::filesystem::remove_all(firstVisitCacheFolder(), ec);
+        auto e = startGame(true, true, kChinese, firstVisitCacheFolder());
+        toSelection(*e, true);
+        lookAtLevel(*e, level);
+        state.ResumeTiming();
+        openLevel(*e, level, true);
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+
 void registerAll() {
     benchmark::RegisterBenchmark("BM_StartToFirstFrame", BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
     const std::pair<const char*, Screen> screens[] = {
@@ -172,6 +222,9 @@ void registerAll() {
         benchmark::RegisterBenchmark(("BM_LevelLoadCached/" + n).c_str(), BM_LevelLoad, i, true)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
+        benchmark::RegisterBenchmark(("BM_LevelLoadAfterLook/" + n).c_str(), BM_LevelLoadAfterLook, i)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     }
 }
 
@@ -188,6 +241,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(cacheFolder(), ec);
+    std::filesystem::remove_all(firstVisitCacheFolder(), ec);
     setLogSink(nullptr);
     return 0;
 }

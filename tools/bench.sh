@@ -26,7 +26,9 @@
 # selection and then level 1 (between the browser's frames, and of the
 # game's own), what the first audio context cost at the first touch, the
 # sound's underruns, the worst of the 28 levels' loads on a first and a
-# second visit (each level named below the table), and the page's files
+# second visit (each level named below the table), the longest game frame
+# while the player looks at level selection before each click (as it
+# prepares the next levels' pictures), and the page's files
 # gzip-compressed, in MB.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -161,6 +163,7 @@ if os.path.exists(web):
                       ("level load, second visit", "web: worst level load, second visit"),
                       ("level load, browser frame, first visit", "web: worst level load, browser frame, first visit"),
                       ("level load, browser frame, second visit", "web: worst level load, browser frame, 2nd visit"),
+                      ("selection look, game frame, first visit", "web: longest game frame, selection look, 1st visit"),
                       ("transfer", "web: transfer, gzip (MB)")):
         if key in rows:
             cols[-1][name] = float(rows[key].split()[0])
@@ -180,7 +183,7 @@ for n in names:
     print(row)
 if os.path.exists(web):
     for key in ("level load, first visit", "level load, second visit", "level loads", "level loads, browser frames",
-                "rasters, first visit", "rasters, second visit"):
+                "selection looks", "rasters, first visit", "rasters, second visit"):
         if key in rows:
             print(f"web: {key}: {rows[key]}")
 PY

@@ -5,7 +5,6 @@
 
 #include "platform/log.h"
 #include "platform/render.h"
-#include "platform/tasks.h"
 
 namespace tk {
 
@@ -146,11 +145,12 @@ bool Engine::drawIfChanged() {
     if (!graphics_) return false;
     const uint64_t signature = sceneSignature(*scene_, &motion_, &texts_);
     if (drawnIfChanged_ && signature == lastDrawnSignature_) {
-        // Without threads a picture is rasterised when first drawn, in the
-        // frame that shows it: a frame with nothing to draw prepares one of
-        // those that may come next instead. With threads they rasterise
-        // beside the frame, and ahead of time would only cost memory.
-        if (!kTasksHaveThreads && !foreseeHidden(*scene_, *graphics_, &texts_))
+        // A frame with nothing to draw hands on the pictures that may come
+        // next, to be rasterised ahead into the disk cache (without
+        // threads, a part of one a frame), so that the frame that shows
+        // them reads them back rather than rasterising them.
+        graphics_->beginForesight();
+        if (!foreseeHidden(*scene_, *graphics_, &texts_))
             for (const TemplateDef* def : foreseenCopies_)
                 if (foreseeTemplate(*def, foreseenScale_, *graphics_, &texts_)) break;
         return false;

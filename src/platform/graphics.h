@@ -42,6 +42,9 @@ public:
     // uvOffset/uvScale select part of the texture, wrapping around (strips).
     virtual bool drawPicture(const std::string& resourcePath, const DrawQuad& q, Color tint, Vec2 uvOffset,
                              Vec2 uvScale) = 0;
+    // A frame with nothing to draw begins handing on the pictures that may
+    // come next (below).
+    virtual void beginForesight() {}
     // A picture not on the screen yet but that may come next, at the quad
     // it would be drawn in: the driver may prepare it ahead. True when that
     // took work, so the caller leaves the rest for another frame.
@@ -51,6 +54,9 @@ public:
         (void)uvScale;
         return false;
     }
+    // Whether the last frame with nothing to draw still found pictures to
+    // prepare, or those handed on are still being prepared.
+    virtual bool foreseeing() const { return false; }
     virtual void fillQuad(const DrawQuad& q, Color color) = 0;
     // Draws UTF-8 text into the box q (wrapping, alignment and vertical
     // centring inside the box). Text is expected with "\n" line breaks only.

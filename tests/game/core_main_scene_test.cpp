@@ -1,12 +1,17 @@
 // The real main scene against what the controller and the panels expect of
 // it: every reference wired, each control inside the dialog it belongs to,
 // the state as loaded, and one road from the splash into a level and back.
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "core_fixture.h"
 #include "platform/sdl/sdl_driver.h"
+#include "platform/sdl/sdl_raster_cache.h"
 
 using namespace tk;
 using namespace tk::testing;
@@ -366,4 +371,101 @@ TEST(MainScene, TheFirstFrameIsDrawnBeforeAnyOtherScreenIsRead) {
     EXPECT_EQ(reads("art/ui/bg_select.svg"), 1);
     EXPECT_LE(reads("art/ui/bg_menu.svg"), 2) << "the menu shown again is read again at most once";
     EXPECT_EQ(reads("art/ui/bg_start.svg"), 1);
+}
+
+namespace {
+
+// A game drawn offscreen that keeps rasters in `folder`, on level
+// selection with level 1 of its real template to open.
+struct GameWithRasterCache {
+    explicit GameWithRasterCache(const std::string& folder) : game(options(folder)) {
+        game.reader->files.erase("Level/Level1.json");
+        game.toSelection();
+    }
+    static Game::Options options(const std::string& folder) {
+        Game::Options o = realScene();
+        o.graphics = [folder] {
+            return sdl::makeOffscreenGraphics(std::make_shared<StdFileReader>(), kContent, "", folder);
+        };
+        return o;
+    }
+    // Frames until the screen stands still, drawn only where they change
+    // as a window's are: those with nothing to draw foresee what may come.
+    // look: on until what they handed on is prepared.
+    void settle(bool look) {
+        for (int i = 0; i < 4000; ++i) {
+            game.frame();
+            if (!look) {
+                game.e().draw();
+                if (i > 120) return;
+                continue;
+            }
+            if (!game.e().drawIfChanged() && !game.e().graphics()->foreseeing()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    Game game;
+};
+
+std::string freshFolder() {
+    char tmpl[] = "/tmp/tricks_look_XXXXXX";
+    return std::string(mkdtemp(tmpl)) + "/rasters";
+}
+
+}  // namespace
+
+// The frames with nothing to draw on level selection prepare the pictures
+// of the levels the player may open next, beside the frames, into the disk
+// cache: the level opened then reads them back rather than rasterising them.
+TEST(MainScene, ALevelOpenedAfterALookAtLevelSelectionReadsItsPicturesBack) {
+    if (!haveMainScene()) GTEST_SKIP() << "content/main.json not written yet";
+    LogCapture log;
+    struct Opened {
+        unsigned read, missing;
+    };
+    auto openLevel1 = [](bool look) {
+        const std::string folder = freshFolder();
+        Opened o{};
+        {
+            GameWithRasterCache g(folder);
+            g.settle(look);
+            const sdl::RasterCache::Tally before = sdl::RasterCache::runTally();
+            g.game.sel().btnLevel[0]->click();
+            g.game.frame();
+            g.game.e().draw();
+            const sdl::RasterCache::Tally after = sdl::RasterCache::runTally();
+            o = {after.read - before.read, after.missing - before.missing};
+        }
+        std::filesystem::remove_all(std::filesystem::path(folder).parent_path());
+        return o;
+    };
+    const Opened straight = openLevel1(false), afterALook = openLevel1(true);
+    EXPECT_GT(straight.missing, 0u);
+    EXPECT_LT(afterALook.missing, straight.missing);
+    EXPECT_GT(afterALook.read, straight.read);
+}
+
+// Leaving the game while the pictures foreseen are being rasterised stops
+// the work after its band and leaves no entry a later run finds damaged.
+TEST(MainScene, LeavingWhilePicturesArePreparedLeavesOnlyWholeEntries) {
+    if (!haveMainScene()) GTEST_SKIP() << "content/main.json not written yet";
+    LogCapture log;
+    const std::string folder = freshFolder();
+    for (int leaveAfter : {1, 3, 10}) {
+        GameWithRasterCache g(folder);
+        for (int i = 0; i < 600 && g.game.e().drawIfChanged(); ++i) g.game.frame();
+        for (int i = 0; i < leaveAfter; ++i) {
+            g.game.frame();
+            g.game.e().drawIfChanged();
+        }
+    }
+    {
+        GameWithRasterCache g(folder);
+        g.settle(true);
+        g.game.sel().btnLevel[0]->click();
+        g.game.frame();
+        g.game.e().draw();
+    }
+    for (const std::string& line : log.lines) EXPECT_EQ(line.find("picture cache"), std::string::npos) << line;
+    std::filesystem::remove_all(std::filesystem::path(folder).parent_path());
 }

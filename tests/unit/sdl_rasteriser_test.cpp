@@ -2,7 +2,8 @@
 // the bands put together must be SDL_image's whole raster to the byte, with
 // no seam where two bands meet, whatever the picture's shapes (long slanted
 // edges, curves, strokes, gradients, clear corners) and however the rows
-// divide among the bands.
+// divide among the bands, and whether they are rasterised at once or one
+// after the other.
 #include "platform/sdl/sdl_rasteriser.h"
 
 #include <SDL.h>
@@ -64,6 +65,27 @@ TEST_P(BandedRaster, IsTheWholeRasterToTheByte) {
     SDL_FreeSurface(whole);
 }
 
+// A band at a time, as idle frames prepare a picture ahead: each band as
+// many rows as the table's bands would have, the last one shorter.
+TEST_P(BandedRaster, RasterisedABandAtATimeIsTheWholeRasterToo) {
+    const BandCase& c = GetParam();
+    const std::string data = readContent(c.picture);
+    SDL_Surface* whole = wholeRaster(data, c.w, c.h);
+    ASSERT_NE(whole, nullptr) << IMG_GetError();
+    tk::sdl::StepwiseRaster stepwise(data, c.w, c.h);
+    ASSERT_FALSE(stepwise.failed());
+    const int rows = (c.h + c.bands - 1) / c.bands;
+    while (!stepwise.done()) ASSERT_TRUE(stepwise.rasteriseRows(rows));
+    SDL_Surface* stepped = stepwise.take();
+    ASSERT_NE(stepped, nullptr);
+    EXPECT_EQ(stepped->format->format, whole->format->format);
+    ASSERT_EQ(stepped->w, whole->w);
+    ASSERT_EQ(stepped->h, whole->h);
+    EXPECT_EQ(firstDifferentRow(stepped, whole), -1);
+    SDL_FreeSurface(stepped);
+    SDL_FreeSurface(whole);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pictures, BandedRaster,
     testing::Values(BandCase{"LevelBackgroundAtTheCanvasSize", "art/level8/bg.svg", 960, 540, 6},
@@ -119,6 +141,13 @@ TEST(BandedRasterFaults, TextThatIsNoSvgGivesSdlImagesErrorAndNoSurface) {
     const tk::sdl::Raster r = tk::sdl::rasteriseInBands("<html>not a picture</html>", 960, 540, 6);
     EXPECT_EQ(r.surface, nullptr);
     EXPECT_FALSE(r.error.empty());
+}
+
+TEST(BandedRasterFaults, TextThatIsNoSvgCannotBeRasterisedABandAtATime) {
+    tk::sdl::StepwiseRaster r("<html>not a picture</html>", 960, 540);
+    EXPECT_TRUE(r.failed());
+    EXPECT_FALSE(r.rasteriseRows(90));
+    EXPECT_EQ(r.take(), nullptr);
 }
 
 TEST(BandedRasterFaults, TheUsualEntryBandsALargePictureToTheSamePixels) {

@@ -31,6 +31,10 @@
 //                 from the reload to the game's first frame, with a tour's
 //                 rasters in the browser's storage (read in before the game
 //                 starts), in ms;
+//   selection look, game frame, first visit / second visit
+//                 the longest of the game's frames in the 300 ms the player
+//                 looks at level selection before each click, while it
+//                 prepares the pictures of the levels that may come next;
 //   rasters, first visit / second visit
 //                 what the raster cache did in each (read back, missing,
 //                 kept, refused) and what its folder holds after it;
@@ -158,7 +162,7 @@ async function until(page, name, want, seconds = 10) {
 // Each level from its button on level selection, then back by the pause
 // dialog: the longest game frame of each load, in ms.
 async function levelLoads(page) {
-  const loads = [], browserLoads = [];
+  const loads = [], browserLoads = [], looks = [];
   let shownPage = Math.floor((LEVELS - 1) / PER_PAGE);
   await page.waitForTimeout(3600);
   await page.mouse.click(480, 228);
@@ -168,8 +172,10 @@ async function levelLoads(page) {
       await page.mouse.click(shownPage < want ? 912 : 48, 270);  // the next page or the one before
       await page.waitForTimeout(400);
     }
+    const lookFrom = await now(page);
     await page.waitForTimeout(300);  // idle frames, as a player's look at the page gives
     const from = await now(page);
+    looks.push(await longestGameFrame(page, lookFrom));
     await page.mouse.click(225 + 170 * ((n - 1) % PER_PAGE), 274);
     await until(page, 'playing', String(n));
     await page.waitForTimeout(20);  // the frame that shows it
@@ -182,7 +188,7 @@ async function levelLoads(page) {
     await until(page, 'playing', '0');
     await page.waitForTimeout(300);
   }
-  return { loads, browserLoads };
+  return { loads, browserLoads, looks };
 }
 
 // What the raster cache did in a visit (builds that count it), and what
@@ -263,11 +269,14 @@ try {
     console.log(`level load, browser frame, first visit: ${worst(first.browserLoads)}`);
     console.log(`level load, browser frame, second visit: ${worst(second.browserLoads)}`);
     console.log(`first frame, second visit: ${secondStart.toFixed(1)}`);
+    console.log(`selection look, game frame, first visit: ${worst(first.looks)}`);
+    console.log(`selection look, game frame, second visit: ${worst(second.looks)}`);
     console.log(`rasters, first visit: ${firstRasters}`);
     console.log(`rasters, second visit: ${secondRasters}`);
     const each = (xs) => xs.map((ms) => ms.toFixed(0)).join(' ');
     console.log(`level loads: ${each(first.loads)} / ${each(second.loads)}`);
     console.log(`level loads, browser frames: ${each(first.browserLoads)} / ${each(second.browserLoads)}`);
+    console.log(`selection looks: ${each(first.looks)} / ${each(second.looks)}`);
   }
   console.log(`transfer: ${(bytes / 1e6).toFixed(3)}`);
 } finally {

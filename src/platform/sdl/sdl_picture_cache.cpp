@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
+#include "platform/sdl/sdl_raster_ahead.h"
 #include "platform/sdl/sdl_raster_cache.h"
 #include "platform/sdl/sdl_soft_copies.h"
 #include "platform/tasks.h"
@@ -36,6 +37,10 @@ constexpr int kMaxTextureSide = 4096;
 constexpr float kMaxRasterCanvases = 4;
 // A picture needs few sizes at once; past this many the oldest extra go.
 constexpr size_t kMaxSizesAPicture = 3;
+// Where a worker rasterises ahead, a frame with nothing to draw reads the
+// files of pictures to hand it for about this long: a few files, where one
+// a frame would leave the worker waiting on the frames.
+constexpr std::chrono::microseconds kForesightReading{1000};
 
 // Rasters let go are handed back to the system at once: glibc would keep
 // the freed pages in the heap for reuse, and the process would stay as
@@ -51,7 +56,10 @@ const char* extensionOf(const PictureCache::Picture& pic) { return pic.svg ? ".s
 }  // namespace
 
 PictureCache::PictureCache(const DrawContext& ctx, std::shared_ptr<FileReader> reader, const std::string& cacheFolder)
-    : ctx_(ctx), reader_(std::move(reader)), cache_(std::make_shared<RasterCache>(cacheFolder)) {}
+    : ctx_(ctx),
+      reader_(std::move(reader)),
+      cache_(std::make_shared<RasterCache>(cacheFolder)),
+      ahead_(std::make_unique<RasterAhead>(cache_, kTasksHaveThreads)) {}
 
 PictureCache::~PictureCache() {
     dropPendingRasters();
@@ -156,6 +164,7 @@ const PictureCache::TextureRef* PictureCache::textureFor(const std::string& path
     Raster r;
     if (!takeRaster(path, size.w, size.h, r) || r.uncached) {
         if (pic.data.empty() && !readAgain(path, pic)) return nullptr;
+        rasterisedByTheFrame(pic, size);
         r = rasteriseVia(cache_, pic.data, pic.hash, pic.svg, size.w, size.h);
     }
     if (!r.surface) {
@@ -242,6 +251,7 @@ void PictureCache::startRaster(const std::string& path, const Picture& pic, cons
     const TextureSize size = sizeFor(pic, st.wantW(ctx_.scale), st.wantH(ctx_.scale));
     for (const PendingRaster& p : pending_)
         if (p.path == path && p.w == size.w && p.h == size.h) return;
+    rasterisedByTheFrame(pic, size);
     // Before a renderer the formats are not known yet: the frame that
     // takes the raster prepares it.
     auto raster = startKeptTask(rasteriseForTexture, cache_, pic.data, pic.hash, pic.svg, size.w, size.h,
@@ -276,25 +286,58 @@ void PictureCache::dropPendingRasters() {
 }
 
 // The disk cache is the frame's to read back from: rasterising ahead is
-// worth nothing without it. One step a call: reading the picture's file,
-// or rasterising it.
+// worth nothing without it. A call reads the picture's file, or hands the
+// picture to be prepared; where there are no threads, a call first
+// rasterises a band of the picture under way.
 bool PictureCache::foresee(const std::string& path, const Stretch& st) {
     if (!ctx_.renderer || !cache_->enabled()) return false;
+    if (!kTasksHaveThreads && ahead_->step()) return foresightFoundWork_ = true;
     const bool known = pictures_.count(path) > 0;
     Picture* pic = picture(path);
-    if (!known) return pic != nullptr;
+    if (!known) {
+        foresightFoundWork_ = foresightFoundWork_ || pic;
+        return pic && foresightSpent();
+    }
     if (!pic || !pic->svg || pic->data.empty()) return false;
     if (st.w <= 0 || st.h <= 0) return false;
+    forgetForeseenAtAnotherScale();
     const TextureSize size = sizeFor(*pic, st.wantW(ctx_.scale), st.wantH(ctx_.scale));
     if (!foreseen_.insert(path + '@' + std::to_string(size.w) + 'x' + std::to_string(size.h)).second)
         return false;  // seen to already
     if (cache_->has(pic->hash, size.w, size.h)) return false;
-    const Raster r = rasterise(pic->data, true, size.w, size.h);
-    if (r.surface) {
-        cache_->store(pic->hash, r.surface);
-        SDL_FreeSurface(r.surface);
-    }
-    return true;
+    ahead_->add(pic->hash, pic->data, size.w, size.h);
+    foresightFoundWork_ = true;
+    // The worker costs the frame nothing; without one, the first step now.
+    return !kTasksHaveThreads && ahead_->step();
+}
+
+void PictureCache::beginForesight() {
+    foresightBegan_ = std::chrono::steady_clock::now();
+    foresightFoundWork_ = false;
+}
+
+bool PictureCache::foreseeing() const { return foresightFoundWork_ || !ahead_->idle(); }
+
+// Without threads every step is the frame's one step.
+bool PictureCache::foresightSpent() const {
+    return !kTasksHaveThreads || std::chrono::steady_clock::now() - foresightBegan_ >= kForesightReading;
+}
+
+// The frame needs the picture now: a preparation of it under way would
+// only come second, so it goes. (Without threads it would be the frame's
+// to finish, which saves no more than a band or two, at the price of a
+// second way for a raster to reach a texture.)
+void PictureCache::rasterisedByTheFrame(const Picture& pic, const TextureSize& size) {
+    if (pic.svg && cache_->enabled()) ahead_->drop(pic.hash, size.w, size.h);
+}
+
+// Pictures foreseen at the sizes of another drawing scale are not drawn at
+// those any more: what is waiting goes, and they are foreseen anew.
+void PictureCache::forgetForeseenAtAnotherScale() {
+    if (ctx_.scale == foreseenScale_) return;
+    foreseenScale_ = ctx_.scale;
+    foreseen_.clear();
+    ahead_->clear();
 }
 
 void PictureCache::logCacheFaults() {

@@ -7,6 +7,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -22,6 +23,7 @@
 
 namespace tk::sdl {
 
+class RasterAhead;
 class RasterCache;
 
 class PictureCache {
@@ -71,9 +73,15 @@ public:
     bool rasterDone(const std::string& path, const Stretch& st) const;
     // The texture of the picture with that id, if it is still kept.
     const TextureRef* texture(const std::string& path, uint64_t id) const;
-    // Rasterises a picture that may be drawn soon into the disk cache, one
-    // step a call; true when that took work.
+    // A frame with nothing to draw begins calling foresee().
+    void beginForesight();
+    // Rasterises a picture that may be drawn soon into the disk cache: on
+    // a worker of its own where there are threads, one band a call where
+    // there are none; true when the call took work.
     bool foresee(const std::string& path, const Stretch& st);
+    // Whether the calls since beginForesight() found work, or what they
+    // handed on is still being prepared.
+    bool foreseeing() const;
 
     // The rasters started and not taken by the frame's end are let go.
     void dropPendingRasters();
@@ -102,6 +110,9 @@ private:
     void dropTexture(std::vector<TextureRef>& textures, std::vector<TextureRef>::iterator it);
     void failPicture(const std::string& path, const std::string& line);
     void logFailureOnce(const std::string& path, const std::string& line);
+    void rasterisedByTheFrame(const Picture& pic, const TextureSize& size);
+    void forgetForeseenAtAnotherScale();
+    bool foresightSpent() const;
     size_t budget() const;
 
     const DrawContext& ctx_;
@@ -109,7 +120,11 @@ private:
     std::shared_ptr<RasterCache> cache_;  // shared with the rasters under way
     std::unordered_map<std::string, Picture> pictures_;
     std::vector<PendingRaster> pending_;
+    std::unique_ptr<RasterAhead> ahead_;
     std::unordered_set<std::string> foreseen_;  // picture@size prepared ahead or found kept
+    float foreseenScale_ = 0;                   // the drawing scale of their sizes
+    std::chrono::steady_clock::time_point foresightBegan_;
+    bool foresightFoundWork_ = false;
     std::unordered_set<std::string> failedPictures_;
     std::unordered_set<std::string> reportedDrawFailures_;
     size_t pictureBytes_ = 0;

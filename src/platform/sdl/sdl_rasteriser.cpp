@@ -156,4 +156,40 @@ bool everyPixelOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+struct StepwiseRaster::Parsed : ParsedSvg {
+    using ParsedSvg::ParsedSvg;
+};
+
+StepwiseRaster::StepwiseRaster(const std::string& data, int w, int h) : parsed_(std::make_unique<Parsed>(data)) {
+    const NSVGimage* image = parsed_->image;
+    if (image && tricksSvgWidth(image) > 0 && tricksSvgHeight(image) > 0 && w > 0 && h > 0)
+        surface_ = surfaceFor(image, w, h, scale_);
+}
+
+StepwiseRaster::~StepwiseRaster() {
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool StepwiseRaster::rasteriseRows(int rows) {
+    if (!surface_ || done()) return surface_ != nullptr;
+    auto* pixels = static_cast<unsigned char*>(surface_->pixels);
+    const int end = std::min(surface_->h, nextRow_ + std::max(1, rows));
+    if (!tricksSvgRasteriseRows(parsed_->image, scale_, pixels, surface_->w, surface_->h, surface_->pitch, nextRow_,
+                                end)) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        return false;
+    }
+    nextRow_ = end;
+    if (done()) tricksSvgDefringe(pixels, surface_->w, surface_->h, surface_->pitch);
+    return true;
+}
+
+SDL_Surface* StepwiseRaster::take() {
+    if (!done()) return nullptr;
+    SDL_Surface* s = surface_;
+    surface_ = nullptr;
+    return s;
+}
+
 }  // namespace tk::sdl

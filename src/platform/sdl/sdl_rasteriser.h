@@ -62,4 +62,33 @@ SDL_Surface* inFormat(SDL_Surface* s, Uint32 format);
 
 bool everyPixelOpaque(SDL_Surface* s);
 
+// An SVG rasterised a band of rows at a time, whenever its owner has the
+// time: the raster once done is rasteriseInBands's, to the byte.
+class StepwiseRaster {
+public:
+    // Parses the picture, to be rasterised at w x h; failed() when it is
+    // no picture or there is no memory for it.
+    StepwiseRaster(const std::string& data, int w, int h);
+    ~StepwiseRaster();
+    StepwiseRaster(const StepwiseRaster&) = delete;
+    StepwiseRaster& operator=(const StepwiseRaster&) = delete;
+
+    bool failed() const { return !surface_; }
+    bool done() const { return surface_ && nextRow_ >= surface_->h; }
+    // Rasterises the next `rows` rows (fewer at the end); the last band
+    // also gives clear pixels the colour of their neighbours. False, and
+    // failed(), when out of memory.
+    bool rasteriseRows(int rows);
+    // The finished raster, the caller's to free.
+    SDL_Surface* take();
+    int width() const { return surface_ ? surface_->w : 0; }
+
+private:
+    struct Parsed;
+    std::unique_ptr<Parsed> parsed_;
+    float scale_ = 1;
+    SDL_Surface* surface_ = nullptr;
+    int nextRow_ = 0;
+};
+
 }  // namespace tk::sdl
