@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -96,8 +97,8 @@ void openLevel(Engine& e, int i, bool drawn) {
 // The player looks at level selection, on the page of level index i (open),
 // once it has settled there, for 300 ms of frames at 60 a second, drawn only
 // where they change, as a window's are: the frames with nothing to draw
-// prepare what may come next.
-void lookAtLevel(Engine& e, int i) {
+// prepare what may come next. Returns the longest of those frames, in ms.
+double lookAtLevel(Engine& e, int i) {
     using Clock = std::chrono::steady_clock;
     e.store().setInt("level" + std::to_string(i), 1);
     UIController::instance->choselevel.get()->index = i / closeLevelPanel::kPerPage;
@@ -105,13 +106,17 @@ void lookAtLevel(Engine& e, int i) {
         e.runFrame(1.0f / 60.0f);
         if (!e.drawIfChanged()) break;
     }
+    double longest = 0;
     const Clock::time_point start = Clock::now();
     for (Clock::time_point next = start; next - start < std::chrono::milliseconds(300);) {
+        const Clock::time_point began = Clock::now();
         e.runFrame(1.0f / 60.0f);
         e.drawIfChanged();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - began).count());
         next += std::chrono::microseconds(16667);
         std::this_thread::sleep_until(next);
     }
+    return longest;
 }
 
 // The 0-based indices of the levels built so far.
@@ -184,21 +189,23 @@ void BM_LevelLoad(benchmark::State& state, int level, bool cached) {
 
 // A player's first visit: no disk cache from an earlier run, level
 // selection looked at before the click, which is timed to the level's
-// first drawn frame.
+// first drawn frame. look_frame: the longest frame of the look, in ms.
 void BM_LevelLoadAfterLook(benchmark::State& state, int level) {
+    double longestLookFrame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::error_code ec;
         std::filesystem::remove_all(firstVisitCacheFolder(), ec);
         auto e = startGame(true, true, kChinese, firstVisitCacheFolder());
         toSelection(*e, true);
-        lookAtLevel(*e, level);
+        longestLookFrame = std::max(longestLookFrame, lookAtLevel(*e, level));
         state.ResumeTiming();
         openLevel(*e, level, true);
         state.PauseTiming();
         e.reset();
         state.ResumeTiming();
     }
+    state.counters["look_frame"] = longestLookFrame;
 }
 
 void registerAll() {

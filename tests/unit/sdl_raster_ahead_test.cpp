@@ -103,7 +103,8 @@ TEST_F(RasterAheadTest, APictureHandedInTwiceIsKeptOnceAsItsWholeRaster) {
 
 struct NotKeptCase {
     const char* name;
-    // After the background's first step (its parse), with the dialog waiting.
+    // After the background's first step (its parse and first band), with
+    // the dialog waiting.
     std::function<void(RasterAhead&, const Picture& background, const Picture& dialog)> meanwhile;
     bool backgroundKept, dialogKept;
     bool backgroundKeptWhenHandedInAgain;  // a picture the frame took over stays the frame's
@@ -138,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         NotKeptCase{"TheFrameTookOverAPictureWaiting",
                     [](RasterAhead& a, const Picture&, const Picture& d) { a.drop(d.hash, d.w, d.h); }, true, false,
                     true},
-        NotKeptCase{"TheFrameTookOverTheLastBand",
+        NotKeptCase{"TheFrameTookOverAfterTheLastBand",
                     [](RasterAhead& a, const Picture& bg, const Picture&) {
                         const int rows = RasterAhead::bandRows(bg.w);
-                        for (int done = rows; done < bg.h; done += rows) a.step();  // all bands but the last
+                        for (int done = rows; done < bg.h; done += rows) a.step();  // every band, not yet kept
                         a.drop(bg.hash, bg.w, bg.h);
                     },
                     false, true, false},

@@ -291,11 +291,14 @@ void PictureCache::dropPendingRasters() {
 // rasterises a band of the picture under way.
 bool PictureCache::foresee(const std::string& path, const Stretch& st) {
     if (!ctx_.renderer || !cache_->enabled()) return false;
-    if (!kTasksHaveThreads && ahead_->step()) return foresightFoundWork_ = true;
+    if (!kTasksHaveThreads && ahead_->step()) {
+        foresightFoundWork_ = true;
+        return true;
+    }
     const bool known = pictures_.count(path) > 0;
     Picture* pic = picture(path);
     if (!known) {
-        foresightFoundWork_ = foresightFoundWork_ || pic;
+        foresightFoundWork_ = foresightFoundWork_ || pic != nullptr;
         return pic && foresightSpent();
     }
     if (!pic || !pic->svg || pic->data.empty()) return false;
@@ -324,9 +327,10 @@ bool PictureCache::foresightSpent() const {
 }
 
 // The frame needs the picture now: a preparation of it under way would
-// only come second, so it goes. (Without threads it would be the frame's
-// to finish, which saves no more than a band or two, at the price of a
-// second way for a raster to reach a texture.)
+// only come second, so it goes. (Without threads the frame could finish
+// it instead, sparing the bands done of that one picture, but at the price
+// of a second way for a raster to reach a texture, and the raster the frame
+// makes is whole either way.)
 void PictureCache::rasterisedByTheFrame(const Picture& pic, const TextureSize& size) {
     if (pic.svg && cache_->enabled()) ahead_->drop(pic.hash, size.w, size.h);
 }

@@ -80,13 +80,21 @@ bool RasterAhead::step() {
         current_.reset();
         return true;
     }
-    if (!current_) return startNext();
-    if (!current_->rasteriseRows(bandRows(current_->width()))) {  // out of memory: the frame will say
+    if (!current_) {  // parsed, and on to its first band
+        if (!startNext()) return false;
+        if (!current_) return true;  // kept already, or no picture
+    }
+    if (current_->done()) {  // a large raster is kept in a step of its own
+        finish();
+        return true;
+    }
+    const int rows = bandRows(current_->width());
+    if (!current_->rasteriseRows(rows)) {  // out of memory: the frame will say
         current_.reset();
         settle();
         return true;
     }
-    if (current_->done()) finish();
+    if (current_->done() && current_->height() <= rows) finish();  // a small one at once
     return true;
 }
 
@@ -99,7 +107,8 @@ bool RasterAhead::dropped() {
     return true;
 }
 
-// The first picture waiting that the cache does not hold yet is parsed.
+// The first picture waiting is parsed, unless the cache holds it already;
+// false when none is waiting.
 bool RasterAhead::startNext() {
     Job job;
     {

@@ -33,8 +33,9 @@ public:
 
     // The SVG whose file hashes to `content`, to be kept at w x h.
     void add(uint64_t content, std::string svg, int w, int h);
-    // One band of the picture under way, or the start of the next; true
-    // when that took work. Only for an owner without a worker.
+    // One band of the picture under way, the keeping of one whose bands
+    // are all in, or the start of the next; true when that took work. Only
+    // for an owner without a worker.
     bool step();
     // The frame rasterises that picture itself: its preparation goes, and
     // it is not taken up again.
@@ -45,8 +46,8 @@ public:
     // Nothing waiting or under way.
     bool idle() const;
 
-    // Rows a step rasterises of a picture so wide: a band of about a
-    // tenth of the canvas's pixels.
+    // Rows a step rasterises of a picture so wide: 90 rows of the canvas's
+    // width, a sixth of its pixels.
     static int bandRows(int width);
 
 private:

@@ -82,6 +82,7 @@ public:
     // The finished raster, the caller's to free.
     SDL_Surface* take();
     int width() const { return surface_ ? surface_->w : 0; }
+    int height() const { return surface_ ? surface_->h : 0; }
 
 private:
     struct Parsed;
