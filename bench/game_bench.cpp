@@ -94,13 +94,12 @@ void openLevel(Engine& e, int i, bool drawn) {
     frame(e, drawn);
 }
 
-// The player looks at level selection, on the page of level index i (open),
-// once it has settled there, for 300 ms of frames at 60 a second, drawn only
+// The player looks at level selection, on the page of level index i (open
+// before it was shown), once it has settled there, for 300 ms of frames at 60 a second, drawn only
 // where they change, as a window's are: the frames with nothing to draw
 // prepare what may come next. Returns the longest of those frames, in ms.
 double lookAtLevel(Engine& e, int i) {
     using Clock = std::chrono::steady_clock;
-    e.store().setInt("level" + std::to_string(i), 1);
     UIController::instance->choselevel.get()->index = i / closeLevelPanel::kPerPage;
     for (int k = 0; k < 600; ++k) {
         e.runFrame(1.0f / 60.0f);
@@ -197,6 +196,7 @@ void BM_LevelLoadAfterLook(benchmark::State& state, int level) {
         std::error_code ec;
         std::filesystem::remove_all(firstVisitCacheFolder(), ec);
         auto e = startGame(true, true, kChinese, firstVisitCacheFolder());
+        e->store().setInt("level" + std::to_string(level), 1);
         toSelection(*e, true);
         longestLookFrame = std::max(longestLookFrame, lookAtLevel(*e, level));
         state.ResumeTiming();

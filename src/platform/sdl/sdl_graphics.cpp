@@ -146,11 +146,11 @@ public:
         return true;
     }
 
+    void beginForesight() override { pictures_->beginForesight(); }
+    bool foreseeing() const override { return pictures_->foreseeing(); }
     // A picture that may be drawn soon is rasterised into the disk cache
     // at the size it would be drawn, so that the frame that shows it only
     // reads it back.
-    void beginForesight() override { pictures_->beginForesight(); }
-    bool foreseeing() const override { return pictures_->foreseeing(); }
     bool foresee(const std::string& resourcePath, const DrawQuad& q, Vec2 uvScale) override {
         return pictures_->foresee(resourcePath, stretchOf(q, uvScale));
     }
