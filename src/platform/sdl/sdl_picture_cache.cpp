@@ -59,7 +59,7 @@ PictureCache::PictureCache(const DrawContext& ctx, std::shared_ptr<FileReader> r
     : ctx_(ctx),
       reader_(std::move(reader)),
       cache_(std::make_shared<RasterCache>(cacheFolder)),
-      ahead_(std::make_unique<RasterAhead>(cache_, kTasksHaveThreads)) {}
+      ahead_(std::make_unique<RasterAhead>(cache_, true)) {}
 
 PictureCache::~PictureCache() {
     dropPendingRasters();
@@ -287,14 +287,13 @@ void PictureCache::dropPendingRasters() {
 
 // The disk cache is the frame's to read back from: rasterising ahead is
 // worth nothing without it. A call reads the picture's file, or hands the
-// picture to be prepared; where there are no threads, a call first
-// rasterises a band of the picture under way.
+// picture to the worker. Without threads, a call rasterises the picture
+// whole, in the idle frame itself: a part of one a frame (measured in the
+// browser) left a level's pictures half prepared when the player clicked,
+// so that the frame rasterised them again, and went on with the other
+// levels' pictures in the level's own frames, starving the sound.
 bool PictureCache::foresee(const std::string& path, const Stretch& st) {
     if (!ctx_.renderer || !cache_->enabled()) return false;
-    if (!kTasksHaveThreads && ahead_->step()) {
-        foresightFoundWork_ = true;
-        return true;
-    }
     const bool known = pictures_.count(path) > 0;
     Picture* pic = picture(path);
     if (!known) {
@@ -308,10 +307,20 @@ bool PictureCache::foresee(const std::string& path, const Stretch& st) {
     if (!foreseen_.insert(path + '@' + std::to_string(size.w) + 'x' + std::to_string(size.h)).second)
         return false;  // seen to already
     if (cache_->has(pic->hash, size.w, size.h)) return false;
-    ahead_->add(pic->hash, pic->data, size.w, size.h);
     foresightFoundWork_ = true;
-    // The worker costs the frame nothing; without one, the first step now.
-    return !kTasksHaveThreads && ahead_->step();
+    if (!kTasksHaveThreads) {
+        rasteriseInto(*cache_, *pic, size);
+        return true;
+    }
+    ahead_->add(pic->hash, pic->data, size.w, size.h);
+    return false;  // the worker costs the frame nothing
+}
+
+void PictureCache::rasteriseInto(RasterCache& cache, const Picture& pic, const TextureSize& size) {
+    const Raster r = rasterise(pic.data, true, size.w, size.h);
+    if (!r.surface) return;
+    cache.store(pic.hash, r.surface);
+    SDL_FreeSurface(r.surface);
 }
 
 void PictureCache::beginForesight() {

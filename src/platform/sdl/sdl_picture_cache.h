@@ -76,7 +76,7 @@ public:
     // A frame with nothing to draw begins calling foresee().
     void beginForesight();
     // Rasterises a picture that may be drawn soon into the disk cache: on
-    // a worker of its own where there are threads, one band a call where
+    // a worker of its own where there are threads, whole in the call where
     // there are none; true when the call took work.
     bool foresee(const std::string& path, const Stretch& st);
     // Whether the calls since beginForesight() found work, or what they
@@ -111,6 +111,7 @@ private:
     void failPicture(const std::string& path, const std::string& line);
     void logFailureOnce(const std::string& path, const std::string& line);
     void rasterisedByTheFrame(const Picture& pic, const TextureSize& size);
+    static void rasteriseInto(RasterCache& cache, const Picture& pic, const TextureSize& size);
     void forgetForeseenAtAnotherScale();
     bool foresightSpent() const;
     size_t budget() const;

@@ -11,9 +11,9 @@ namespace tk::sdl {
 
 namespace {
 
-// 90 rows of the canvas's width: in WebAssembly, a band of a busy 960x540
-// background takes a few milliseconds, so an idle frame stays within one
-// display frame.
+// 90 rows of the canvas's width: a band of a busy 960x540 background takes
+// a few milliseconds, so that a picture the frame takes over stops costing
+// the worker's core soon after.
 constexpr int kBandPixels = 960 * 90;
 
 }  // namespace

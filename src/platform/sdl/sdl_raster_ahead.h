@@ -1,10 +1,11 @@
 // Inside platform/sdl/ only. Pictures that may be drawn soon, rasterised
 // into the disk cache before they are wanted, one at a time in the order
 // they were handed in, so that the frame that shows them only reads them
-// back. Where there are threads, one worker of its own does it beside the
-// frames; without them, each call of step() rasterises one band of rows,
-// so that a frame with nothing else to do stays short. A picture already
-// kept in the cache, or handed in before, is not rasterised again.
+// back. One worker of its own does it beside the frames, a band of rows a
+// step, so that a picture the frame takes over is given up within a band;
+// made without one (the tests), the owner's calls of step() do the steps.
+// A picture already kept in the cache, or handed in before, is not
+// rasterised again.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
