@@ -172,6 +172,9 @@ void gameController::loadLevel() {
     }
     levelPre = Ref<Object>(e.instantiate(*def, holder));
     if (Object* root = levelPre.object()) e.motion().fadeIn(*root);
+    // The other levels' pictures are worth preparing only while the player
+    // chooses one: level selection hands them on again when shown.
+    e.foreseeCopies({}, nullptr);
 }
 
 void gameController::raiseFail(const std::string& ownText) {

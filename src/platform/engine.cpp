@@ -137,6 +137,7 @@ void Engine::draw() {
 }
 
 void Engine::foreseeCopies(const std::vector<const TemplateDef*>& defs, const Object* parent) {
+    if (graphics_) graphics_->forgetForeseen();
     foreseenCopies_ = defs;
     foreseenScale_ = parent ? parent->lossyScale() : Vec3{1, 1, 1};
 }

@@ -45,6 +45,9 @@ public:
     // A frame with nothing to draw begins handing on the pictures that may
     // come next (below).
     virtual void beginForesight() {}
+    // What was handed on to be prepared and is not yet is let go: other
+    // pictures may come next now.
+    virtual void forgetForeseen() {}
     // A picture not on the screen yet but that may come next, at the quad
     // it would be drawn in: the driver may prepare it ahead. True when that
     // took work, so the caller leaves the rest for another frame.

@@ -147,6 +147,7 @@ public:
     }
 
     void beginForesight() override { pictures_->beginForesight(); }
+    void forgetForeseen() override { pictures_->forgetForeseen(); }
     bool foreseeing() const override { return pictures_->foreseeing(); }
     // A picture that may be drawn soon is rasterised into the disk cache
     // at the size it would be drawn, so that the frame that shows it only

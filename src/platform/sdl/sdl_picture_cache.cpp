@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
@@ -41,15 +37,6 @@ constexpr size_t kMaxSizesAPicture = 3;
 // files of pictures to hand it for about this long: a few files, where one
 // a frame would leave the worker waiting on the frames.
 constexpr std::chrono::microseconds kForesightReading{1000};
-
-// Rasters let go are handed back to the system at once: glibc would keep
-// the freed pages in the heap for reuse, and the process would stay as
-// large as it ever was.
-void giveBackFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 const char* extensionOf(const PictureCache::Picture& pic) { return pic.svg ? ".svg" : ".png"; }
 
@@ -323,6 +310,11 @@ void PictureCache::rasteriseInto(RasterCache& cache, const Picture& pic, const T
     SDL_FreeSurface(r.surface);
 }
 
+void PictureCache::forgetForeseen() {
+    foreseen_.clear();
+    ahead_->clear();
+}
+
 void PictureCache::beginForesight() {
     foresightBegan_ = std::chrono::steady_clock::now();
     foresightFoundWork_ = false;
@@ -349,8 +341,7 @@ void PictureCache::rasterisedByTheFrame(const Picture& pic, const TextureSize& s
 void PictureCache::forgetForeseenAtAnotherScale() {
     if (ctx_.scale == foreseenScale_) return;
     foreseenScale_ = ctx_.scale;
-    foreseen_.clear();
-    ahead_->clear();
+    forgetForeseen();
 }
 
 void PictureCache::logCacheFaults() {

@@ -75,6 +75,10 @@ public:
     const TextureRef* texture(const std::string& path, uint64_t id) const;
     // A frame with nothing to draw begins calling foresee().
     void beginForesight();
+    // What was handed on and is not prepared yet goes (the worker gives up
+    // the picture under way after its band), and every picture may be
+    // handed on again.
+    void forgetForeseen();
     // Rasterises a picture that may be drawn soon into the disk cache: on
     // a worker of its own where there are threads, whole in the call where
     // there are none; true when the call took work.

@@ -63,15 +63,23 @@ bool RasterAhead::idle() const {
     return waiting_.empty() && !underWay_;
 }
 
-// Until told to stop, one step after another while there is work.
+// Until told to stop, one step after another while there is work; what
+// the work took is given back before waiting for more.
 void RasterAhead::work() {
+    bool worked = false;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            if (worked && !stop_ && !underWay_ && waiting_.empty()) {
+                lock.unlock();
+                giveBackFreedMemory();
+                worked = false;
+                lock.lock();
+            }
             wake_.wait(lock, [&] { return stop_ || underWay_ || !waiting_.empty(); });
             if (stop_) return;
         }
-        step();
+        worked = step() || worked;
     }
 }
 

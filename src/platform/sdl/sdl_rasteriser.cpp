@@ -1,5 +1,9 @@
 #include "platform/sdl/sdl_rasteriser.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -11,6 +15,12 @@
 #include "platform/tasks.h"
 
 namespace tk::sdl {
+
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 namespace {
 

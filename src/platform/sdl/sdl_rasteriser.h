@@ -11,6 +11,11 @@
 
 namespace tk::sdl {
 
+// Rasters and parsed pictures let go are handed back to the system at
+// once: glibc would keep the freed pages in its heaps for reuse, and the
+// process would stay as large as it ever was.
+void giveBackFreedMemory();
+
 class RasterCache;
 
 // A surface, or why there is none (SDL's error is the calling thread's).
