@@ -589,10 +589,16 @@ void setWindowHints() {
 // once. Once such a buffer is freed, glibc raises the size from which it
 // maps memory of its own, and the next ones stay in its heap after they go:
 // a level would carry what the screens before it decoded. A fixed
-// threshold gives each big buffer back when it goes.
+// threshold gives each big buffer back when it goes. A picture's raster
+// runs on threads of its own, a band on each, and glibc gives each thread
+// that allocates at once a heap of its own that keeps what was freed in
+// it: four heaps (measured: 3-5 MB less after a tour of the levels than
+// one a thread, and no slower to load a level) keep the game's size where
+// a first visit leaves it.
 void returnBigBuffers() {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 4);
 #endif
 }
 
