@@ -138,24 +138,32 @@ void Engine::draw() {
 
 void Engine::foreseeCopies(const std::vector<const TemplateDef*>& defs, const Object* parent) {
     if (graphics_) graphics_->forgetForeseen();
+    foresightSettled_ = false;
     foreseenCopies_ = defs;
     foreseenScale_ = parent ? parent->lossyScale() : Vec3{1, 1, 1};
+}
+
+// A frame with nothing to draw hands on the pictures that may come next, to
+// be rasterised ahead into the disk cache (without threads, one a frame),
+// so that the frame that shows them reads them back rather than
+// rasterising them. Once a frame finds nothing left to hand on, the frames
+// after it rest until the scene changes.
+void Engine::foresee() {
+    graphics_->beginForesight();
+    bool worked = foreseeHidden(*scene_, *graphics_, &texts_);
+    for (const TemplateDef* def : foreseenCopies_)
+        if (!worked) worked = foreseeTemplate(*def, foreseenScale_, *graphics_, &texts_);
+    foresightSettled_ = !worked && !graphics_->foreseeing();
 }
 
 bool Engine::drawIfChanged() {
     if (!graphics_) return false;
     const uint64_t signature = sceneSignature(*scene_, &motion_, &texts_);
     if (drawnIfChanged_ && signature == lastDrawnSignature_) {
-        // A frame with nothing to draw hands on the pictures that may come
-        // next, to be rasterised ahead into the disk cache (without
-        // threads, a part of one a frame), so that the frame that shows
-        // them reads them back rather than rasterising them.
-        graphics_->beginForesight();
-        if (!foreseeHidden(*scene_, *graphics_, &texts_))
-            for (const TemplateDef* def : foreseenCopies_)
-                if (foreseeTemplate(*def, foreseenScale_, *graphics_, &texts_)) break;
+        if (!foresightSettled_) foresee();
         return false;
     }
+    foresightSettled_ = false;
     drawnIfChanged_ = true;
     lastDrawnSignature_ = signature;
     draw();

@@ -123,6 +123,7 @@ public:
     void objectLeavingPhysics(Object& o) override { physicsSync_.objectLeaving(o); }
 
 private:
+    void foresee();
     std::vector<const TemplateDef*> foreseenCopies_;  // and the scale of their parent
     Vec3 foreseenScale_{1, 1, 1};
 
@@ -148,6 +149,7 @@ private:
     Unchecked<ObjectHandle> soundsStarted_;
     bool inFrame_ = false;
     bool drawnIfChanged_ = false;
+    bool foresightSettled_ = false;  // nothing left to hand on until the scene changes
     uint64_t lastDrawnSignature_ = 0;
     std::map<std::string, std::function<Value()>> probes_;
     std::unique_ptr<TemplateBuilder> builder_;
